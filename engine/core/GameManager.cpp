@@ -1,0 +1,143 @@
+#include "engine/core/GameManager.hpp"
+
+#include "engine/core/Clock.hpp"
+#include "engine/core/FrameTiming.hpp"
+#include "engine/core/LogManager.hpp"
+#include "engine/display/CameraManager.hpp"
+#include "engine/display/DisplayManager.hpp"
+#include "engine/events/EventManager.hpp"
+#include "engine/events/EventStep.hpp"
+#include "engine/events/TimerManager.hpp"
+#include "engine/input/InputManager.hpp"
+#include "engine/resources/ResourceManager.hpp"
+#include "engine/world/WorldManager.hpp"
+
+#include <array>
+#include <chrono>
+#include <thread>
+
+namespace vq {
+
+namespace {
+
+// Shut-down order; the world goes before the event manager so that destroyed objects can still
+// leave their subscriptions.
+void shutDownManagers() {
+    InputManager::getInstance().shutDown();
+    WorldManager::getInstance().shutDown();
+    DisplayManager::getInstance().shutDown();
+    CameraManager::getInstance().shutDown();
+    EventManager::getInstance().shutDown();
+    ResourceManager::getInstance().shutDown();
+    TimerManager::getInstance().shutDown();
+}
+
+} // namespace
+
+GameManager::GameManager() : lastFrameEnd(steadyNanos()) { setType("GameManager"); }
+
+GameManager::~GameManager() = default;
+
+GameManager& GameManager::getInstance() {
+    static GameManager instance;
+    return instance;
+}
+
+int32_t GameManager::startUp(bool appendLog) {
+    if (isStarted()) {
+        return -1;
+    }
+    setStarted(true);
+    gameOver = false;
+    frameTimeMs = targetFrameTimeMs;
+    setFailureReason("");
+    if (LogManager::getInstance().startUp(appendLog) != 0) {
+        setFailureReason(std::string("could not open the log file \"") + LogManager::fileName +
+                         "\" for writing");
+        setStarted(false);
+        return -1;
+    }
+    // On Linux the sleep below is already accurate to about a millisecond; no timer resolution
+    // needs raising.
+
+    // The display must run before the input manager, which switches key repeat off on its window.
+    const std::array<Manager*, 7> order{
+        &CameraManager::getInstance(),   &DisplayManager::getInstance(),
+        &WorldManager::getInstance(),    &EventManager::getInstance(),
+        &InputManager::getInstance(),    &ResourceManager::getInstance(),
+        &TimerManager::getInstance(),
+    };
+    for (Manager* manager : order) {
+        if (manager->startUp() < 0) {
+            const std::string& reason = manager->getFailureReason();
+            setFailureReason(manager->getType() + " did not start" +
+                             (reason.empty() ? std::string() : ": " + reason));
+            // The managers after the failing one were never started and are left alone;
+            // shutDown is harmless on the stopped ones.
+            shutDownManagers();
+            setStarted(false);
+            frameTimeMs = 0;
+            LogManager::getInstance().shutDown();
+            return -1;
+        }
+    }
+    return 0;
+}
+
+void GameManager::shutDown() {
+    if (isStarted()) {
+        gameOver = true;
+    }
+    shutDownManagers();
+    setStarted(false);
+    frameTimeMs = 0;
+    LogManager::getInstance().shutDown();
+}
+
+void GameManager::run() { run(-1); }
+
+void GameManager::run(int64_t maxFrames) {
+    if (!isStarted()) {
+        return;
+    }
+    gameOver = false;
+    lastFrameEnd = steadyNanos();
+    stepCount = 0;
+    for (int64_t done = 0; !gameOver && (maxFrames < 0 || done < maxFrames); ++done) {
+        frame();
+    }
+}
+
+void GameManager::frame() {
+    const int64_t frameStart = steadyNanos();
+
+    EventManager::getInstance().dispatch(EventStep(stepCount));
+    ++stepCount;
+    InputManager::getInstance().getInput();
+    TimerManager::getInstance().update();
+    WorldManager::getInstance().update();
+    WorldManager::getInstance().draw();
+    DisplayManager::getInstance().swapBuffers();
+
+    const int64_t workNanos = steadyNanos() - frameStart;
+    lastStepMicros = static_cast<int32_t>(workNanos / 1000);
+    const int64_t sleepMs = frameSleepMillis(frameTimeMs, workNanos);
+    if (sleepMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+    }
+    const int64_t now = steadyNanos();
+    lastFrameMicros = (now - lastFrameEnd) / 1000;
+    lastFrameEnd = now;
+}
+
+void GameManager::setGameOver(bool value) {
+    if (isStarted()) {
+        gameOver = value;
+    }
+}
+
+bool GameManager::isGameOver() const { return isStarted() && gameOver; }
+
+int32_t GameManager::getFrameTime() const { return isStarted() ? frameTimeMs : -1; }
+
+} // namespace vq

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/core/Manager.hpp"
+#include "engine/display/Color.hpp"
+#include "engine/world/Vector.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace sf {
+class RenderWindow;
+}
+
+namespace vq {
+
+// The program's one window, used as a grid of 115 x 30 character cells. Characters are only
+// appended to one vertex array while a frame is composed; swapBuffers draws it in one call.
+class DisplayManager : public Manager {
+public:
+    static constexpr int32_t windowWidthPixels = 1472;
+    static constexpr int32_t windowHeightPixels = 960;
+    static constexpr int32_t windowColumns = 115;
+    static constexpr int32_t windowRows = 30;
+    static constexpr const char* windowTitle = "velquon";
+    static constexpr const char* defaultFontFile = "vq-font.ttf";
+
+    static DisplayManager& getInstance();
+    ~DisplayManager() override;
+
+    int32_t startUp() override;
+    void shutDown() override;
+
+    int32_t drawChar(const Vector& position, char ch, int32_t color);
+    int32_t drawText(const Vector& position, const std::string& text,
+                     Justification justification, int32_t color);
+    int32_t swapBuffers();
+
+    int32_t getColumns() const;
+    int32_t getRows() const;
+    float charWidth() const;
+    float charHeight() const;
+
+    void setCustomColor(uint32_t value);
+    uint32_t getCustomColor() const { return customColorValue; }
+    void setViewRelative(bool flag) { viewRelative = flag; }
+    bool getViewRelative() const { return viewRelative; }
+
+    // The font file opened by the next startUp; lets tests exercise a missing font.
+    void setFontFile(const std::string& path) { fontFileOverride = path; }
+
+    // Number of vertices composed for the current frame (12 per glyph, 6 per blank cell).
+    size_t vertexCount() const;
+    int32_t getCharacterSize() const { return characterSize; }
+
+    // The window, for the input code (events, key repeat); none while stopped.
+    sf::RenderWindow* getWindow() const;
+
+private:
+    DisplayManager();
+
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+
+    int32_t widthPixels = 0;
+    int32_t heightPixels = 0;
+    int32_t columns = 0;
+    int32_t rows = 0;
+    std::string title;
+    std::string fontFile;
+    std::string fontFileOverride = defaultFontFile;
+    uint32_t customColorValue = 0;
+    Rgba customColor{0, 0, 0, 255};
+    Rgba backgroundColor{0, 0, 0, 255};
+    bool viewRelative = true;
+    int32_t characterSize = 0;
+};
+
+} // namespace vq

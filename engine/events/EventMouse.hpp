@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/events/Event.hpp"
+#include "engine/events/InputTypes.hpp"
+#include "engine/world/Vector.hpp"
+
+namespace vq {
+
+inline constexpr const char* mouseEvent = "vq::mouse";
+
+class EventMouse : public Event {
+public:
+    EventMouse() : Event(mouseEvent) {}
+
+    MouseAction getMouseAction() const { return action; }
+    void setMouseAction(MouseAction value) { action = value; }
+    MouseButton getMouseButton() const { return button; }
+    void setMouseButton(MouseButton value) { button = value; }
+    const Vector& getMousePosition() const { return position; }
+    void setMousePosition(const Vector& value) { position = value; }
+
+private:
+    MouseAction action = MouseAction::Undefined;
+    MouseButton button = MouseButton::Undefined;
+    Vector position{-1.0f, -1.0f};
+};
+
+} // namespace vq

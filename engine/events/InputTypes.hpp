@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vq {
+
+// Any value outside -1..93 is not a key; handlers treat it like Undefined.
+enum class Key : int32_t {
+    Undefined = -1,
+    Space = 0, Enter, Escape, Tab, Left, Right, Up, Down, Pause,
+    Subtract = 9, Add, Grave, Period, Comma, Slash,
+    LControl = 15, RControl, LShift, RShift,
+    F1 = 19, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    A = 31, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Num1 = 57, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9, Num0,
+    Backspace = 67, Equal, Backslash, LAlt, RAlt, LBracket, RBracket, Semicolon, Apostrophe,
+    Hyphen,
+    PageUp = 77, PageDown, End, Home, Insert, Delete, Multiply,
+    Numpad0 = 84, Numpad1, Numpad2, Numpad3, Numpad4, Numpad5, Numpad6, Numpad7, Numpad8,
+    Numpad9,
+};
+
+enum class KeyAction : int32_t { Undefined = -1, Pressed = 0, Released = 1 };
+
+enum class MouseAction : int32_t { Undefined = -1, Clicked = 0, Moved = 1, Pressed = 2, Released = 3 };
+
+enum class MouseButton : int32_t { Undefined = -1, Left = 0, Right = 1, Middle = 2 };
+
+} // namespace vq

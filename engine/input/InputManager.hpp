@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/core/Manager.hpp"
+#include "engine/events/InputTypes.hpp"
+
+#include <array>
+#include <cstdint>
+
+namespace vq {
+
+// Maps a window-library key code (-1..100; anything else is Undefined) to an engine key.
+Key keyFromLibraryCode(int32_t code);
+// Maps a window-library mouse button code to an engine button (extra buttons are Undefined).
+MouseButton buttonFromLibraryCode(int32_t code);
+
+// Once per frame turns the window's pending events into keyboard and mouse events.
+class InputManager : public Manager {
+public:
+    static constexpr int32_t defaultClickThresholdMs = 198;
+
+    static InputManager& getInstance();
+
+    int32_t startUp() override;
+    void shutDown() override;
+    void getInput();
+
+    int32_t getClickThresholdMs() const { return clickThresholdMs; }
+
+private:
+    InputManager();
+
+    std::array<int64_t, 4> pressTime{}; // left, middle, right, other
+    std::array<bool, 4> held{};
+    int32_t clickThresholdMs = 0;
+};
+
+} // namespace vq

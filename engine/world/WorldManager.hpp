@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/core/Manager.hpp"
+#include "engine/world/Box.hpp"
+#include "engine/world/ObjectCollection.hpp"
+#include "engine/world/Vector.hpp"
+
+#include <string>
+
+namespace vq {
+
+class Object;
+
+// Owns every game object: deferred deletion, movement with collisions, out-of-world and
+// out-of-view events, drawing by altitude, and the queries that find objects.
+class WorldManager : public Manager {
+public:
+    static WorldManager& getInstance();
+
+    int32_t startUp() override;
+    // Destroys every object still in the world, marked or not.
+    void shutDown() override;
+
+    int32_t markForDelete(Object* object);
+    void update();
+    void draw();
+    // 0 when the object ends at target; -1 when blocked or stopped.
+    int32_t moveObject(Object* object, const Vector& target);
+    ObjectCollection collisionsAt(const Object* object, const Vector& where) const;
+    ObjectCollection objectsByType(const std::string& type) const;
+    int32_t countByType(const std::string& type) const;
+    ObjectCollection allObjects() const;
+    int32_t objectCount() const;
+    bool isInView(const Object* object, const Vector& at) const;
+
+    const Box& getBoundary() const { return boundary; }
+    void setBoundary(const Box& value) { boundary = value; }
+    bool isMarkedForDelete(const Object* object) const { return deletions.contains(object); }
+
+    // Called by the Object constructor and destructor; do nothing while stopped.
+    void addObject(Object* object);
+    void removeObject(Object* object);
+
+private:
+    WorldManager();
+    void deliverCollisions(Object* mover, const ObjectCollection& others, const Vector& where,
+                           bool& blocked);
+    void outTests(Object* mover, const Vector& at);
+
+    ObjectCollection objects;
+    ObjectCollection deletions;
+    Box boundary{Vector(0.0f, 0.0f), 500.0f, 500.0f};
+};
+
+} // namespace vq
