@@ -27,3 +27,7 @@ endforeach()
 
 add_custom_target(run_folder ALL DEPENDS "${VQ_RUN_DIR}/vq-font.ttf" ${VQ_SPRITE_OUTPUTS})
 add_dependencies(velquon run_folder)
+# The sounds are synthesized by the project's own generator (tools/soundgen).
+if(TARGET game_sounds)
+    add_dependencies(run_folder game_sounds)
+endif()

@@ -1,6 +1,7 @@
 #include "engine/display/Color.hpp"
 
 #include <array>
+#include <cstddef>
 
 namespace vq {
 
@@ -19,7 +20,7 @@ Rgba rgbaOf(int32_t color, const Rgba& custom) {
         {255, 255, 255, 255},
     }};
     if (color >= Black && color <= White) {
-        return table[static_cast<size_t>(color)];
+        return table[static_cast<std::size_t>(color)];
     }
     if (color == Custom) {
         return custom;

@@ -14,6 +14,15 @@ class RenderWindow;
 
 namespace vq {
 
+// A composed vertex in the engine's own types: window pixels, colour, glyph-texture pixels.
+struct ComposedVertex {
+    float x = 0.0f;
+    float y = 0.0f;
+    Rgba color;
+    float u = 0.0f;
+    float v = 0.0f;
+};
+
 // The program's one window, used as a grid of 115 x 30 character cells. Characters are only
 // appended to one vertex array while a frame is composed; swapBuffers draws it in one call.
 class DisplayManager : public Manager {
@@ -32,8 +41,8 @@ public:
     void shutDown() override;
 
     int32_t drawChar(const Vector& position, char ch, int32_t color);
-    int32_t drawText(const Vector& position, const std::string& text,
-                     Justification justification, int32_t color);
+    int32_t drawText(const Vector& position, const std::string& text, Justification justification,
+                     int32_t color);
     int32_t swapBuffers();
 
     int32_t getColumns() const;
@@ -51,6 +60,10 @@ public:
 
     // Number of vertices composed for the current frame (12 per glyph, 6 per blank cell).
     size_t vertexCount() const;
+    // One composed vertex, in the order appended; index must be below vertexCount().
+    ComposedVertex vertexAt(size_t index) const;
+    // Drops the composed frame without showing it (for measuring composition on its own).
+    void discardFrame();
     int32_t getCharacterSize() const { return characterSize; }
 
     // The window, for the input code (events, key repeat); none while stopped.
@@ -58,6 +71,7 @@ public:
 
 private:
     DisplayManager();
+    void closeWindow();
 
     struct Impl;
     std::unique_ptr<Impl> impl;
@@ -74,6 +88,9 @@ private:
     Rgba backgroundColor{0, 0, 0, 255};
     bool viewRelative = true;
     int32_t characterSize = 0;
+    // widthPixels / columns and heightPixels / rows, kept while started so drawing need not divide.
+    float cellWidth = 1.0f;
+    float cellHeight = 1.0f;
 };
 
 } // namespace vq

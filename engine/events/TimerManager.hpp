@@ -34,7 +34,8 @@ public:
     // Starts a timer that fires after periodMs milliseconds (and every periodMs after that when
     // repeating). -1 when stopped, the name is empty or taken, or periodMs is below 1.
     int32_t addTimer(const std::string& name, int64_t periodMs, bool repeating);
-    // Holds or releases a timer; -1 when there is no such timer.
+    // Holds or releases a timer; -1 when there is no such timer. A held timer sends nothing but
+    // its time keeps running, so once released it fires at the next update that finds it due.
     int32_t pauseTimer(const std::string& name, bool paused);
     // -1 when there is no such timer.
     int32_t removeTimer(const std::string& name);

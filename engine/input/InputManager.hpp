@@ -2,6 +2,7 @@
 
 #include "engine/core/Manager.hpp"
 #include "engine/events/InputTypes.hpp"
+#include "engine/input/WindowEvent.hpp"
 
 #include <array>
 #include <cstdint>
@@ -24,10 +25,18 @@ public:
     void shutDown() override;
     void getInput();
 
+    // The two halves of getInput, with the time passed in so click timing can be driven from
+    // outside. handleEvent returns false once the event closed the game, so the caller stops.
+    void expireHeld(int64_t nowNanos);
+    bool handleEvent(const WindowEvent& event, int64_t nowNanos);
+
     int32_t getClickThresholdMs() const { return clickThresholdMs; }
 
 private:
     InputManager();
+    void resetButtons();
+    void pressButton(int32_t code, int64_t nowNanos);
+    void releaseButton(int32_t code, int64_t nowNanos);
 
     std::array<int64_t, 4> pressTime{}; // left, middle, right, other
     std::array<bool, 4> held{};

@@ -14,6 +14,14 @@ namespace vq {
 struct SoundRecord;
 struct MusicRecord;
 
+// Defined next to the records, so that only the audio code needs to see the audio library.
+struct AudioRecordDeleter {
+    void operator()(SoundRecord* record) const;
+    void operator()(MusicRecord* record) const;
+};
+using SoundRecordPtr = std::unique_ptr<SoundRecord, AudioRecordDeleter>;
+using MusicRecordPtr = std::unique_ptr<MusicRecord, AudioRecordDeleter>;
+
 // Holds every sprite, sound and music track under a label.
 class ResourceManager : public Manager {
 public:
@@ -54,7 +62,8 @@ public:
     // Starts the track looping / stops it; an unknown label does nothing.
     void playMusic(const std::string& label, bool loop) const;
     void stopMusic(const std::string& label) const;
-    // For tests: whether the track is currently playing.
+    // For tests: whether the sound / track is currently playing.
+    bool isSoundPlaying(const std::string& label) const;
     bool isMusicPlaying(const std::string& label) const;
 
 private:
@@ -62,8 +71,8 @@ private:
     void releaseAudio();
 
     std::vector<std::unique_ptr<Sprite>> sprites;
-    std::vector<std::unique_ptr<SoundRecord>> sounds;
-    std::vector<std::unique_ptr<MusicRecord>> music;
+    std::vector<SoundRecordPtr> sounds;
+    std::vector<MusicRecordPtr> music;
 };
 
 // The game's sound player.

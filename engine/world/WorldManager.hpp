@@ -6,6 +6,8 @@
 #include "engine/world/Vector.hpp"
 
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace vq {
 
@@ -35,7 +37,7 @@ public:
 
     const Box& getBoundary() const { return boundary; }
     void setBoundary(const Box& value) { boundary = value; }
-    bool isMarkedForDelete(const Object* object) const { return deletions.contains(object); }
+    bool isMarkedForDelete(const Object* object) const { return marked.count(object) != 0; }
 
     // Called by the Object constructor and destructor; do nothing while stopped.
     void addObject(Object* object);
@@ -43,12 +45,18 @@ public:
 
 private:
     WorldManager();
-    void deliverCollisions(Object* mover, const ObjectCollection& others, const Vector& where,
-                           bool& blocked);
+    void deleteMarked();
+    void moveByVelocities();
+    // Sends one collision event per object met at where; true when the move is blocked.
+    bool deliverCollisions(Object* mover, const ObjectCollection& others, const Vector& where);
     void outTests(Object* mover, const Vector& at);
 
     ObjectCollection objects;
-    ObjectCollection deletions;
+    // Marked objects in marking order. The set holds those not yet destroyed: an address is
+    // dropped from it as soon as its object is gone, so a new object that the allocator places
+    // at the same address during the deletion pass can still be marked and destroyed.
+    std::vector<Object*> deletions;
+    std::unordered_set<const Object*> marked;
     Box boundary{Vector(0.0f, 0.0f), 500.0f, 500.0f};
 };
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/input/WindowEvent.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace sf {
+class Font;
+class RenderWindow;
+} // namespace sf
+
+// Every call whose form differs between SFML releases (window creation, font opening, glyph
+// rectangle fields, event polling) lives behind these functions, so a newer SFML changes only
+// SfmlAdapter.cpp.
+namespace vq {
+
+// A windowed render window with the default style and 32 bits per pixel; none on failure.
+std::unique_ptr<sf::RenderWindow> openWindow(int32_t widthPixels, int32_t heightPixels,
+                                             const std::string& title);
+
+bool openFontFile(sf::Font& font, const std::string& path);
+
+// A glyph's bounds relative to the baseline and its rectangle in the font's glyph texture.
+struct GlyphMetrics {
+    float left = 0.0f;
+    float top = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    float textureLeft = 0.0f;
+    float textureTop = 0.0f;
+    float textureWidth = 0.0f;
+    float textureHeight = 0.0f;
+};
+
+// The bold glyph of a code point at the given size, without outline.
+GlyphMetrics boldGlyph(const sf::Font& font, uint32_t codePoint, uint32_t characterSize);
+
+void setKeyRepeat(sf::RenderWindow& window, bool enabled);
+
+// The oldest pending event of the window, or none when its queue is empty.
+std::optional<WindowEvent> pollWindowEvent(sf::RenderWindow& window);
+
+} // namespace vq

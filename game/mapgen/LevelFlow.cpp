@@ -1,0 +1,46 @@
+#include "game/mapgen/LevelFlow.hpp"
+
+#include "engine/world/WorldManager.hpp"
+#include "game/mapgen/MapBuilder.hpp"
+#include "game/play/Enemy.hpp"
+#include "game/play/MapExit.hpp"
+#include "game/play/Seed.hpp"
+#include "game/play/Tree.hpp"
+
+#include <algorithm>
+
+namespace nivlet {
+
+int32_t startNewMap(vq::Object* owl) {
+    clearOldMap();
+    // Owned by the world; the old builder, marked above, waits for its worker when deleted.
+    auto* builder = new MapBuilder();
+    return builder->startGenerateMap(gameMapSettings(), owl);
+}
+
+void clearOldMap() {
+    for (const char* type : {treeType, seedType, mapExitType, enemyType, mapBuilderType}) {
+        removeObjectsOfType(type);
+    }
+}
+
+void removeObjectsOfType(const std::string& type) {
+    vq::WorldManager& world = vq::WorldManager::getInstance();
+    for (vq::Object* object : world.objectsByType(type)) {
+        world.markForDelete(object);
+    }
+}
+
+int32_t enemiesForLevel(int32_t level) {
+    if (level <= 1) {
+        return 0;
+    }
+    return std::min(level / 2, 3);
+}
+
+int32_t enemyIntervalForLevel(int32_t level) {
+    const int32_t steps = std::max((level - 2) / 3, 0);
+    return std::max(30 - 3 * steps, 9);
+}
+
+} // namespace nivlet

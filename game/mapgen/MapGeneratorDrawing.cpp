@@ -1,0 +1,285 @@
+// Drawing primitives and grid queries of the generation context.
+#include "game/mapgen/GridAccess.hpp"
+#include "game/mapgen/MapGenerator.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace nivlet {
+
+namespace {
+
+constexpr int32_t openTile = tileValue(TileId::Open);
+constexpr int32_t filledTile = tileValue(TileId::Filled);
+
+} // namespace
+
+int32_t MapGenerator::drawLine(MapGrid& grid, const PointList& line) {
+    if (grid.empty()) {
+        return reportError("drawLineError: error 0 map empty!");
+    }
+    if (line.empty()) {
+        return reportError("drawLineError: error 1 line empty!");
+    }
+    for (const auto& point : line) {
+        const int32_t x = truncateCoord(point.x);
+        if (x < 0 || x >= columnCount(grid)) {
+            return reportError(
+                "drawLineError: error 2 line extends outside map! invalid point is x: " +
+                formatFixed(point.x) + " map size is: Width: " + std::to_string(grid.size()) + "!");
+        }
+        const int32_t y = truncateCoord(point.y);
+        if (y < 0 || y >= columnLength(grid, x)) {
+            return reportError(
+                "drawLineError: error 2 line extends outside map! invalid point is " +
+                std::string(" y: ") + formatFixed(point.y) +
+                " map size is: " + " height: " + std::to_string(columnLength(grid, x)) + "!");
+        }
+        tileAt(grid, x, y) = openTile;
+    }
+    return 0;
+}
+
+int32_t MapGenerator::drawSquare(MapGrid& grid, const vq::Box& box) {
+    if (grid.empty()) {
+        return reportError("drawSquare: error 0 map empty!");
+    }
+    const int32_t width = truncateCoord(box.width);
+    const int32_t height = truncateCoord(box.height);
+    const int32_t x = truncateCoord(box.corner.x);
+    const int32_t y = truncateCoord(box.corner.y);
+    if (width < 1 || height < 1 || x < 0 || y < 0) {
+        return reportError(
+            "drawSquare: error 1 invalid square dimensions or coordinates! values are: width:" +
+            std::to_string(width) + " height: " + std::to_string(height) +
+            " x: " + std::to_string(x) + " y: " + std::to_string(y) + "!");
+    }
+    const int64_t lastX = static_cast<int64_t>(x) + width - 1;
+    if (lastX >= columnCount(grid)) {
+        return reportError(
+            "drawSquare: error 2 invalid square size or coordinates! values are: max square x: " +
+            std::to_string(lastX) + " map width: " + std::to_string(grid.size()) + "!");
+    }
+    const int64_t lastY = static_cast<int64_t>(y) + height - 1;
+    for (int32_t column = x; column <= lastX; ++column) {
+        for (int64_t row = y; row <= lastY; ++row) {
+            if (row >= columnLength(grid, column)) {
+                return reportError(
+                    "drawSquare: error 3 invalid square size or coordinates! values are: y:" +
+                    std::to_string(row) + " map x: " + std::to_string(column) +
+                    " map height at map x: " + std::to_string(columnLength(grid, column)) + "!");
+            }
+            tileAt(grid, column, static_cast<int32_t>(row)) = openTile;
+        }
+    }
+    return 0;
+}
+
+int32_t MapGenerator::squarePlot(MapGrid& grid, const vq::Vector& point) {
+    if (grid.empty()) {
+        return reportError("squarePlot: error 0 empty map!");
+    }
+    const int32_t x = truncateCoord(point.x);
+    const int32_t y = truncateCoord(point.y);
+    const std::string columns = std::to_string(grid.size());
+    if (x < 0 || x >= columnCount(grid)) {
+        return reportError("squarePlot: error 1 plot corner 0 x invalid! values: pos x: " +
+                           std::to_string(x) + " map x: " + columns + "!");
+    }
+    const int32_t length = columnLength(grid, x);
+    if (y < 0 || y >= length) {
+        return reportError("squarePlot: error 2 corner 0 Y invalid! values: pos y: " +
+                           std::to_string(y) + " map Y: " + std::to_string(length) + "!");
+    }
+    if (x + 1 >= columnCount(grid)) {
+        return reportError("squarePlot: error 3 corner 1 x invalid! values: pos x: " +
+                           std::to_string(x) + " map x: " + columns + "!");
+    }
+    // The right-hand column may be shorter in a ragged grid; it is checked like the left one.
+    const int32_t reach = std::min(length, columnLength(grid, x + 1));
+    if (y + 1 >= reach) {
+        return reportError("squarePlot: error 4 corner 1 Y invalid! values: pos y: " +
+                           std::to_string(y) + " map Y: " + std::to_string(reach) + "!");
+    }
+    tileAt(grid, x, y) = openTile;
+    tileAt(grid, x + 1, y) = openTile;
+    tileAt(grid, x, y + 1) = openTile;
+    tileAt(grid, x + 1, y + 1) = openTile;
+    return 0;
+}
+
+PointList MapGenerator::diagLinePoints(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    PointList line;
+    const auto emit = [&line](int32_t x, int32_t y) {
+        line.emplace_back(static_cast<float>(x), static_cast<float>(y));
+    };
+    if (x1 == x2 && y1 == y2) {
+        emit(x1, y1);
+        return line;
+    }
+    if (x1 == x2) {
+        line.reserve(static_cast<size_t>(std::abs(y2 - y1)) + 1);
+        for (int32_t y = std::min(y1, y2); y <= std::max(y1, y2); ++y) {
+            emit(x1, y);
+        }
+        return line;
+    }
+    if (y1 == y2) {
+        line.reserve(static_cast<size_t>(std::abs(x2 - x1)) + 1);
+        for (int32_t x = std::min(x1, x2); x <= std::max(x1, x2); ++x) {
+            emit(x, y1);
+        }
+        return line;
+    }
+    // Bresenham's walk, except that a step in both directions is split into two edge steps, so
+    // a walker that moves only in four directions can follow the line.
+    const int32_t dx = std::abs(x2 - x1);
+    const int32_t dy = std::abs(y2 - y1);
+    const int32_t sx = x1 <= x2 ? 1 : -1;
+    const int32_t sy = y1 <= y2 ? 1 : -1;
+    line.reserve(static_cast<size_t>(dx + dy) + 1);
+    int32_t x = x1;
+    int32_t y = y1;
+    if (dy < dx) {
+        int32_t error = dx / 2;
+        do {
+            emit(x, y);
+            error -= dy;
+            if (error < 0) {
+                y += sy;
+                error += dx;
+                emit(x, y);
+            }
+            x += sx;
+        } while (x != x2);
+    } else {
+        int32_t error = dy / 2;
+        do {
+            emit(x, y);
+            error -= dx;
+            if (error < 0) {
+                x += sx;
+                error += dy;
+                emit(x, y);
+            }
+            y += sy;
+        } while (y != y2);
+    }
+    emit(x2, y2);
+    return line;
+}
+
+PointList MapGenerator::rightAngleLinePoints(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                                             bool first, bool second) {
+    PointList line;
+    const int32_t left = std::min(x1, x2);
+    const int32_t right = std::max(x1, x2);
+    const int32_t top = std::min(y1, y2);
+    const int32_t bottom = std::max(y1, y2);
+    line.reserve(static_cast<size_t>(right - left) + static_cast<size_t>(bottom - top) + 2);
+    const auto horizontal = [&](int32_t row) {
+        for (int32_t x = left; x <= right; ++x) {
+            line.emplace_back(static_cast<float>(x), static_cast<float>(row));
+        }
+    };
+    const auto vertical = [&](int32_t column) {
+        for (int32_t y = top; y <= bottom; ++y) {
+            line.emplace_back(static_cast<float>(column), static_cast<float>(y));
+        }
+    };
+    if (x1 == x2) {
+        vertical(x1);
+    } else if (y1 == y2) {
+        horizontal(y1);
+    } else if (!first && !second) {
+        horizontal(y2);
+        vertical(x1);
+    } else if (!first && second) {
+        horizontal(y1);
+        vertical(x2);
+    } else if (first && !second) {
+        vertical(x2);
+        horizontal(y1);
+    } else {
+        vertical(x1);
+        horizontal(y2);
+    }
+    return line;
+}
+
+PointList MapGenerator::floodfillReturnCoords(MapGrid& grid, const vq::Vector& start) {
+    if (grid.empty()) {
+        reportError("floodfillReturnCoords: error 0 map empty!");
+        return {};
+    }
+    const int32_t startX = truncateCoord(start.x);
+    const int32_t startY = truncateCoord(start.y);
+    if (!insideGrid(grid, startX, startY)) {
+        reportError("floodfillreturnCoords: error 1 point outside map!");
+        return {};
+    }
+    PointList filled;
+    if (tileAt(grid, startX, startY) != openTile) {
+        return filled;
+    }
+    // Tiles are marked when they are queued instead of when they are taken out. A first-in
+    // first-out queue hands tiles out in the order they were first queued, so the fill order is
+    // the same, each tile is queued once, and the result list can serve as the queue itself.
+    filled.reserve(64);
+    tileAt(grid, startX, startY) = filledTile;
+    filled.push_back(start);
+    const auto visit = [&grid, &filled](int32_t x, int32_t y) {
+        if (insideGrid(grid, x, y) && tileAt(grid, x, y) == openTile) {
+            tileAt(grid, x, y) = filledTile;
+            filled.emplace_back(static_cast<float>(x), static_cast<float>(y));
+        }
+    };
+    for (size_t next = 0; next < filled.size(); ++next) {
+        const int32_t x = truncateCoord(filled[next].x);
+        const int32_t y = truncateCoord(filled[next].y);
+        visit(x - 1, y);
+        visit(x + 1, y);
+        visit(x, y - 1);
+        visit(x, y + 1);
+    }
+    return filled;
+}
+
+PointList MapGenerator::findOpenCoords(const MapGrid& grid, int32_t value) {
+    if (grid.empty()) {
+        reportError("findOpenCoords: error 0 map empty!");
+        return {};
+    }
+    PointList points;
+    points.reserve(grid.size() * grid.front().size());
+    for (int32_t x = 0; x < columnCount(grid); ++x) {
+        const auto& column = grid[static_cast<size_t>(x)];
+        if (column.empty()) {
+            reportError("FindOpenCoords: error 1 map collumn empty!");
+            return {};
+        }
+        for (int32_t y = 0; y < static_cast<int32_t>(column.size()); ++y) {
+            if (column[static_cast<size_t>(y)] == value) {
+                points.emplace_back(static_cast<float>(x), static_cast<float>(y));
+            }
+        }
+    }
+    return points;
+}
+
+int32_t MapGenerator::findOpenCoordsCount(const MapGrid& grid) {
+    if (grid.empty()) {
+        return reportError("FindOpencoordsCount: error 0 map empty!");
+    }
+    int32_t count = 0;
+    for (size_t x = 0; x < grid.size(); ++x) {
+        if (grid[x].empty()) {
+            return reportError("FindOpenCoordsCount: error 1 map collumn empty! empty y at x: " +
+                               std::to_string(x) + "!");
+        }
+        count += static_cast<int32_t>(std::count(grid[x].begin(), grid[x].end(), openTile));
+    }
+    return count;
+}
+
+} // namespace nivlet

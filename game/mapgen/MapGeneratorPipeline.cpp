@@ -1,0 +1,423 @@
+// The generation run: seed, validate, carve, join, fill and hand over the finished grid.
+#include "game/mapgen/GridAccess.hpp"
+#include "game/mapgen/MapGenerator.hpp"
+
+#include <array>
+#include <climits>
+
+namespace nivlet {
+
+namespace {
+
+constexpr int32_t treeTile = tileValue(TileId::Tree);
+
+// Check messages come in two forms, with and without a blank after the colon.
+std::string prefixA(int32_t number) {
+    return "generate map error:" + std::to_string(number);
+}
+std::string prefixB(int32_t number) {
+    return "generate map error: " + std::to_string(number);
+}
+
+std::string str(int64_t value) {
+    return std::to_string(value);
+}
+
+uint32_t clockSeed() {
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+// A count of structures: none when the maximum is below 1, no draw when min and max agree.
+template <typename Draw> int32_t structureCount(int32_t minimum, int32_t maximum, Draw draw) {
+    if (maximum < 1) {
+        return 0;
+    }
+    if (minimum == maximum) {
+        return minimum;
+    }
+    return draw(minimum, maximum);
+}
+
+} // namespace
+
+void MapGenerator::generateMap() {
+    if (!validateSettings() || !checkTimeout(55)) {
+        return;
+    }
+    const MapSettings& s = workingSettings;
+    const int32_t seeds = s.minSeeds == s.maxSeeds ? s.minSeeds : randomInt(s.minSeeds, s.maxSeeds);
+    if (!checkTimeout(56)) {
+        return;
+    }
+    const auto draw = [this](int32_t lo, int32_t hi) { return randomInt(lo, hi); };
+    const int32_t diagLines = structureCount(s.minDiagLines, s.maxDiagLines, draw);
+    const int32_t rightAngleLines =
+        structureCount(s.minRightAngleLines, s.maxRightAngleLines, draw);
+    const int32_t rooms = structureCount(s.minRooms, s.maxRooms, draw);
+    if (diagLines + rightAngleLines + rooms < 1) {
+        fail(prefixA(57) + " invalid open area. collective generated number of open structure "
+                           "(right angle lines, rooms, diag lines) must be greater than 0!");
+        return;
+    }
+    MapGrid grid = makeGrid(s.mapWidth, s.mapHeight, treeTile);
+    if (!checkTimeout(58) || !carveOpenSpace(grid, diagLines, rightAngleLines, rooms) ||
+        !fillMap(grid, seeds)) {
+        return;
+    }
+    finishedGrid = std::move(grid);
+    if (generationLog && generationLog->isDebug()) {
+        logDebugMap1(finishedGrid);
+    }
+    setGenerationMicros(elapsedMicros());
+    setStage(MapStage::WaitingForThreadExit);
+    setThreadFinished();
+}
+
+bool MapGenerator::fail(const std::string& message) {
+    reportError(message);
+    setThreadFinished();
+    return false;
+}
+
+bool MapGenerator::checkTimeout(int32_t number) {
+    if (!timedOut()) {
+        return true;
+    }
+    // The elapsed time is shown as frames of 33 ms over 30 frames per second.
+    const double elapsed = static_cast<double>(elapsedMicros() / 1000) / 33.0 / 30.0;
+    return fail(prefixA(number) +
+                " generation timeout! timer setting: " + str(workingSettings.timeoutSeconds) +
+                " seconds, timer elapsed: " + formatFixed(elapsed) + " seconds!");
+}
+
+bool MapGenerator::validateSettings() {
+    MapSettings& s = workingSettings;
+    if (s.seed == 0) {
+        s.seed = clockSeed();
+    }
+    reseed(s.seed);
+
+    if (s.timeoutSeconds < 1) {
+        return fail(prefixA(1) +
+                    " invalid configured timeout. must be at least 1 second. value is: " +
+                    str(s.timeoutSeconds));
+    }
+    setTimer(s.timeoutSeconds, Clock::now());
+
+    struct RangeCheck {
+        int32_t number;
+        int32_t value;
+        int32_t minimum;
+        int32_t maximum;
+        const char* text;
+    };
+    const RangeCheck rangeChecks[] = {
+        {1, s.borderThickness, 1, INT32_MAX,
+         "invalid configured map border thickeness.must be at least 1. value is : "},
+        {2, s.mapHeight, 1, INT32_MAX,
+         " invalid configured map height. must be at least 1. value is: "},
+        {3, s.objectAltitude, 0, 4,
+         " invalid configured map object altitude. must be between 0 and 4. value is: "},
+        {4, s.mapWidth, 1, INT32_MAX,
+         " invalid configured map width. must be at least 1. value is: "},
+        {5, s.maxRightAngleLines, 0, INT32_MAX,
+         " invalid configured max right angle line. must be at least 0. value is: "},
+        {6, s.maxRightAngleLineHeight, 1, INT32_MAX,
+         " invalid configured max right angle line height. must be at least 1. value is: "},
+        {7, s.maxRightAngleLineWidth, 1, INT32_MAX,
+         " invalid configured max right angle line width. must be at least 1. value is: "},
+        {8, s.maxDiagLineHeight, 1, INT32_MAX,
+         " invalid configured max diag line height. must be at least 1. value is: "},
+        {9, s.maxDiagLines, 0, INT32_MAX,
+         " invalid configured max diag lines. must be at least 0. value is: "},
+        {10, s.maxDiagLineWidth, 1, INT32_MAX,
+         " invalid configured max diag line width. must be at least 1. value is: "},
+        {11, s.maxRandTrees, 0, INT32_MAX,
+         " invalid configured max rand trees. must be at least 0. value is: "},
+        {12, s.maxRoomHeight, 1, INT32_MAX,
+         " invalid configured room height. must be at least 1. value is: "},
+        {13, s.maxRooms, 0, INT32_MAX,
+         " invalid configured max rooms. must be at least 0. value is: "},
+        {14, s.maxRoomWidth, 1, INT32_MAX,
+         " invalid configured max room width. must be at least 1. value is: "},
+        {15, s.maxSeeds, 1, INT32_MAX,
+         " invalid configured max seeds. must be at least 1. value is: "},
+        {16, s.minRightAngleLines, 0, INT32_MAX,
+         " invalid configured min angle lines. must be at least 0. value is: "},
+        {17, s.minRightAngleLineHeight, 1, INT32_MAX,
+         " invalid configured min right angle lines height. must be at least 1. value is: "},
+        {18, s.minRightAngleLineWidth, 1, INT32_MAX,
+         " invalid configured min angle line width. must be at least 1. value is: "},
+        {19, s.minDiagLineHeight, 1, INT32_MAX,
+         " invalid configured min diag line height. must be at least 1. value is: "},
+        {20, s.minDiagLines, 0, INT32_MAX,
+         " invalid configured min diag lines. must be at least 0. value is: "},
+        {21, s.minDiagLineWidth, 1, INT32_MAX,
+         " invalid configured min diag line width. must be at least 1. value is: "},
+        {22, s.minRandTrees, 0, INT32_MAX,
+         " invalid configured min randTrees. must be at least 0. value is: "},
+        {23, s.minRoomHeight, 1, INT32_MAX,
+         " invalid configured min room height. must be at least 1. value is: "},
+        {24, s.minRooms, 0, INT32_MAX,
+         " invalid configured min rooms. must be at least 0. value is: "},
+        {25, s.minRoomWidth, 1, INT32_MAX,
+         " invalid configured min room width. must be at least 1. value is: "},
+        {26, s.minSeeds, 1, INT32_MAX,
+         " invalid configured min seeds. must be at least 1. value is: "},
+    };
+    for (const auto& check : rangeChecks) {
+        if (check.value < check.minimum || check.value > check.maximum) {
+            return fail(prefixA(check.number) + check.text + str(check.value));
+        }
+    }
+
+    if (!checkTimeout(27)) {
+        return false;
+    }
+    if (s.minSeeds > s.maxSeeds) {
+        return fail(prefixA(28) +
+                    " invalid configured seeds. min seeds must be less than max seeds. min seeds "
+                    "is: " +
+                    str(s.minSeeds) + " max seeds is: " + str(s.maxSeeds));
+    }
+
+    struct PairCheck {
+        const char* name;
+        int32_t minimum;
+        int32_t maximum;
+    };
+    const PairCheck pairChecks[] = {
+        {"rooms", s.minRooms, s.maxRooms},
+        {"room width", s.minRoomWidth, s.maxRoomWidth},
+        {"room height", s.minRoomHeight, s.maxRoomHeight},
+        {"random trees", s.minRandTrees, s.maxRandTrees},
+        {"right angle lines", s.minRightAngleLines, s.maxRightAngleLines},
+        {"right angle line width", s.minRightAngleLineWidth, s.maxRightAngleLineWidth},
+        {"right angle line height", s.minRightAngleLineHeight, s.maxRightAngleLineHeight},
+        {"diag lines", s.minDiagLines, s.maxDiagLines},
+        {"diag line width", s.minDiagLineWidth, s.maxDiagLineWidth},
+        {"diag line height", s.minDiagLineHeight, s.maxDiagLineHeight},
+    };
+    for (const auto& check : pairChecks) {
+        if (check.maximum < check.minimum) {
+            return fail(prefixA(29) + " invalid configured " + check.name +
+                        ". min must not be more than max. min is: " + str(check.minimum) +
+                        " max is: " + str(check.maximum));
+        }
+    }
+
+    // Both sizes are at least 1 here, and 64 bits keep the area of any valid size exact.
+    const int64_t area = static_cast<int64_t>(s.mapWidth) * s.mapHeight;
+    const int64_t spareForTrees = area - s.maxSeeds - 2;
+    if (static_cast<int64_t>(s.minSeeds) + 2 >= area) {
+        return fail(prefixA(30) +
+                    " invalid configured seeds. must be less than map area -2. min seeds is: " +
+                    str(s.minSeeds) + " map area is: " + str(area));
+    }
+    if (static_cast<int64_t>(s.maxSeeds) + 2 >= area) {
+        return fail(prefixA(31) +
+                    " invalid configured seeds. must be less than map area -2. max seeds is: " +
+                    str(s.maxSeeds) + " map area is: " + str(area));
+    }
+    if (spareForTrees < s.minRandTrees) {
+        return fail(prefixA(32) +
+                    " invalid configured random trees. min random trees must be less than map "
+                    "area-maxSeeds-2. map area is: " +
+                    str(area) + " max seeds is: " + str(s.maxSeeds) +
+                    " min rand trees is: " + str(s.minRandTrees));
+    }
+    if (spareForTrees < s.maxRandTrees) {
+        return fail(prefixA(33) +
+                    " invalid configured random trees. max random trees must be less than map "
+                    "area-maxSeeds-2. map area is: " +
+                    str(area) + " max seeds is: " + str(s.maxSeeds) +
+                    " max rand trees is: " + str(s.maxRandTrees));
+    }
+    if (s.maxRightAngleLineWidth >= s.mapWidth) {
+        return fail(prefixA(36) +
+                    " invalid configured max right angle line width.max right angle line width "
+                    "must be less than map width. max right angle lines width is: " +
+                    str(s.maxRightAngleLineWidth) + " map width is: " + str(s.mapWidth));
+    }
+    if (s.maxRightAngleLineHeight >= s.mapHeight) {
+        return fail(prefixA(39) +
+                    " invalid configured max right angle line hieght. must be less than map "
+                    "heigth. max right angle lines height is: " +
+                    str(s.maxRightAngleLineHeight) + " map hieght is: " + str(s.mapHeight));
+    }
+    if (s.minDiagLineWidth >= s.mapWidth) {
+        return fail(prefixA(43) +
+                    " invalid configured diag lines width. mindiag lines width must be less than "
+                    "map width. min daig lines width is: " +
+                    str(s.minDiagLineWidth) + " map width is: " + str(s.mapWidth));
+    }
+    if (s.maxDiagLineWidth >= s.mapWidth) {
+        return fail(prefixA(44) +
+                    " invalid configured max diag line width. must be less than map width. max "
+                    "daig lines width is: " +
+                    str(s.maxDiagLineWidth) + " map width is: " + str(s.mapWidth));
+    }
+    if (s.maxDiagLineHeight >= s.mapHeight) {
+        return fail(prefixA(46) +
+                    " invalid configured max diag line hieght. must be less than map heigth. max "
+                    "daig lines height is: " +
+                    str(s.maxDiagLineHeight) + " map hieght is: " + str(s.mapHeight));
+    }
+    if (s.minRoomWidth >= s.mapWidth) {
+        return fail(prefixA(50) +
+                    " invalid configured min rooms width. min rooms width must be less than map "
+                    "width. min rooms width is: " +
+                    str(s.minRoomWidth) + " map width is: " + str(s.mapWidth));
+    }
+    if (s.maxRoomWidth >= s.mapWidth) {
+        return fail(prefixA(51) +
+                    " invalid configured max room width. must be less than map width. max rooms "
+                    "width is: " +
+                    str(s.maxRoomWidth) + " map width is: " + str(s.mapWidth));
+    }
+    if (s.maxRoomHeight >= s.mapHeight) {
+        return fail(prefixA(53) +
+                    " invalid configured max room hieght. must be less than map heigth. max room "
+                    "height is: " +
+                    str(s.maxRoomHeight) + " map hieght is: " + str(s.mapHeight));
+    }
+    return true;
+}
+
+bool MapGenerator::carveOpenSpace(MapGrid& grid, int32_t diagLines, int32_t rightAngleLines,
+                                  int32_t rooms) {
+    const MapSettings& s = workingSettings;
+    for (int32_t i = 0; i < rooms; ++i) {
+        const int32_t w = randomInt(s.minRoomWidth, s.maxRoomWidth);
+        const int32_t h = randomInt(s.minRoomHeight, s.maxRoomHeight);
+        const int32_t x = randomInt(0, s.mapWidth - w);
+        const int32_t y = randomInt(0, s.mapHeight - h);
+        drawSquare(grid, vq::Box(vq::Vector(static_cast<float>(x), static_cast<float>(y)),
+                                 static_cast<float>(w), static_cast<float>(h)));
+        if (failed()) {
+            return fail(prefixB(59) + " room draw failed! box number: " + str(i) + " out of " +
+                        str(rooms) + "x: " + str(x) + " y: " + str(y) + " width: " + str(w) +
+                        "height" + str(h) + " map height: " + str(s.mapHeight) +
+                        " map width:" + str(s.mapWidth));
+        }
+    }
+    if (!checkTimeout(60)) {
+        return false;
+    }
+    for (int32_t j = 0; j < diagLines; ++j) {
+        const int32_t w = randomInt(s.minDiagLineWidth, s.maxDiagLineWidth);
+        const int32_t h = randomInt(s.minDiagLineHeight, s.maxDiagLineHeight);
+        const int32_t x = randomInt(0, s.mapWidth - w - 1);
+        const int32_t y = randomInt(0, s.mapHeight - h - 1);
+        drawLine(grid, diagLinePoints(x, y, x + w, y + h));
+        if (failed()) {
+            return fail(prefixB(61) + " diag line draw failed! diag line number: " + str(j) +
+                        " out of " + str(diagLines));
+        }
+    }
+    if (!checkTimeout(62)) {
+        return false;
+    }
+    for (int32_t j = 0; j < rightAngleLines; ++j) {
+        const int32_t w = randomInt(s.minRightAngleLineWidth, s.maxRightAngleLineWidth);
+        const int32_t h = randomInt(s.minRightAngleLineHeight, s.maxRightAngleLineHeight);
+        const int32_t x = randomInt(0, s.mapWidth - w - 1);
+        const int32_t y = randomInt(0, s.mapHeight - h - 1);
+        const bool first = randomInt(0, 1) == 0;
+        const bool second = randomInt(0, 1) == 0;
+        drawLine(grid, rightAngleLinePoints(x, y, x + w, y + h, first, second));
+        if (failed()) {
+            return fail(prefixB(63) + " right angle line draw failed! right angle line number: " +
+                        str(j) + " out of " + str(rightAngleLines));
+        }
+    }
+    return checkTimeout(64);
+}
+
+bool MapGenerator::fillMap(MapGrid& grid, int32_t seeds) {
+    const MapSettings& s = workingSettings;
+    // A tile for every seed, the exit and the owl.
+    const int32_t needed = seeds + 2;
+    int32_t open = findOpenCoordsCount(grid);
+    if (failed()) {
+        return fail(prefixB(65) + " open space count failed!");
+    }
+    if (!checkTimeout(66)) {
+        return false;
+    }
+    // Later check numbers count on from k, so they differ by one between maps that sprinkled
+    // trees and maps that did not.
+    int32_t k = 66;
+    if (open > needed) {
+        const int32_t trees = randomInt(s.minRandTrees, s.maxRandTrees);
+        sprinkleTrees(grid, open - trees < needed ? open - needed : trees);
+        if (failed()) {
+            return fail(prefixB(67) + " tree sprinkle failed!");
+        }
+        k = 67;
+    }
+    if (!checkTimeout(k + 1)) {
+        return false;
+    }
+    ensureSpace(grid, needed);
+    if (failed()) {
+        return fail(prefixB(k + 2) + " space ensurance failed!");
+    }
+    if (!checkTimeout(k + 3)) {
+        return false;
+    }
+    const std::vector<Zone> zones = findZones(grid);
+    if (failed()) {
+        return fail(prefixB(k + 4) + " zone search failed!");
+    }
+    if (!checkTimeout(k + 5)) {
+        return false;
+    }
+    if (zones.empty()) {
+        return fail(prefixB(k + 6) +
+                    "map gen failed! invalid zone count zone must be at least 1! zone count: " +
+                    str(static_cast<int64_t>(zones.size())));
+    }
+    if (zones.size() > 1) {
+        eliminateDisperateZones(grid, s);
+        if (failed()) {
+            return fail(prefixB(k + 5) + " zone search failed!");
+        }
+    }
+    if (!checkTimeout(k + 6)) {
+        return false;
+    }
+    open = findOpenCoordsCount(grid);
+    if (open < needed) {
+        return fail(prefixB(k + 6) + "map gen failed! too few emtpy spaces! empty space count: " +
+                    str(open) + " needed oepn spaces: " + str(needed) + "!");
+    }
+    sprinkleSeeds(grid, seeds);
+    if (failed()) {
+        return fail(prefixB(k + 6) + " seed sprinkle failed!");
+    }
+    placeExit(grid);
+    if (failed()) {
+        return fail(prefixB(k + 6) + " exit place failed!");
+    }
+    placeOwl(grid);
+    if (failed()) {
+        return fail(prefixB(k + 6) + " owl place failed!");
+    }
+    return checkTimeout(k + 6);
+}
+
+void MapGenerator::logDebugMap1(const MapGrid& grid) {
+    generationLog->setDebugText("");
+    if (!hasUniformColumns(grid)) {
+        generationLog->addError("map gen debug log failed: map y sizes inconsitent!");
+        generationLog->flushErrors();
+        return;
+    }
+    generationLog->appendDebugText(debugMapText(grid));
+    generationLog->writeDebugMap1();
+}
+
+} // namespace nivlet

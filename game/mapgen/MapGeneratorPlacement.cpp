@@ -1,0 +1,323 @@
+// Random choice of tiles: trees, seeds, the exit, the owl, and the repair of too little space.
+#include "game/mapgen/GridAccess.hpp"
+#include "game/mapgen/MapGenerator.hpp"
+
+#include <algorithm>
+
+namespace nivlet {
+
+namespace {
+
+constexpr int32_t openTile = tileValue(TileId::Open);
+constexpr int32_t treeTile = tileValue(TileId::Tree);
+constexpr int32_t seedTile = tileValue(TileId::Seed);
+constexpr int32_t owlTile = tileValue(TileId::Owl);
+constexpr int32_t exitTile = tileValue(TileId::Exit);
+
+bool passable(int32_t tile) {
+    return tile == openTile || tile == seedTile;
+}
+
+// The message for a point that is not on the grid, or "" when it is. Points handed to the
+// placement routines come from the grid itself, so this guards against misuse only.
+std::string outsideGridText(const MapGrid& grid, int32_t x, int32_t y, const std::string& xError,
+                            const std::string& yError) {
+    if (x < 0 || x >= columnCount(grid)) {
+        return xError + " point x outside map! values: x: " + std::to_string(x) +
+               " map width: " + std::to_string(grid.size()) + "!";
+    }
+    if (y < 0 || y >= columnLength(grid, x)) {
+        return yError + " point y outside map! values: y: " + std::to_string(y) +
+               " map height: " + std::to_string(columnLength(grid, x)) + "!";
+    }
+    return {};
+}
+
+} // namespace
+
+PointList MapGenerator::generateRandomOpenCoordList(const MapGrid& grid, int32_t value) {
+    if (grid.empty()) {
+        reportError("generateRandomOpenCoordList: error 0 empty map!");
+        return {};
+    }
+    PointList points = findOpenCoords(grid, value);
+    if (failed()) {
+        reportError("generateRandomOpenCoordList: error 1 retreive empty space failed!");
+        return {};
+    }
+    if (points.empty()) {
+        reportError("generateRandomOpenCoordList: error 2 no open space!");
+        return {};
+    }
+    shuffle(points);
+    return points;
+}
+
+vq::Vector MapGenerator::generateRandomOpenCoord(const MapGrid& grid) {
+    if (grid.empty()) {
+        reportError("generateRandomOpenCoord: error 0 empty map!");
+        return vq::Vector(0.0f, 0.0f);
+    }
+    const PointList points = findOpenCoords(grid, openTile);
+    if (failed()) {
+        reportError("generateRandomOpenCoord: error 1 retreive empty space failed!");
+        return vq::Vector(0.0f, 0.0f);
+    }
+    if (points.empty()) {
+        reportError("generateRandomOpenCoord: error 2 no open space!");
+        return vq::Vector(0.0f, 0.0f);
+    }
+    return points[static_cast<size_t>(randomInt(0, static_cast<int32_t>(points.size()) - 1))];
+}
+
+int32_t MapGenerator::sprinkle(MapGrid& grid, int32_t count, int32_t tile, const char* name,
+                               const char* emptyMapText, const char* thing) {
+    const std::string prefix = std::string(name) + ": error ";
+    if (grid.empty()) {
+        return reportError(emptyMapText);
+    }
+    const PointList points = generateRandomOpenCoordList(grid, openTile);
+    if (failed()) {
+        return reportError(prefix + "1 random open coord list genration failed!");
+    }
+    if (count < 0 || points.size() < static_cast<size_t>(count)) {
+        return reportError(prefix + "2 too little open space for specified " + thing +
+                           "! values: open space: " + std::to_string(points.size()) + " " + thing +
+                           ": " + std::to_string(count) + "!");
+    }
+    for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
+        const int32_t x = truncateCoord(points[i].x);
+        const int32_t y = truncateCoord(points[i].y);
+        const std::string outside = outsideGridText(grid, x, y, prefix + "3", prefix + "4");
+        if (!outside.empty()) {
+            return reportError(outside);
+        }
+        tileAt(grid, x, y) = tile;
+    }
+    return 0;
+}
+
+int32_t MapGenerator::sprinkleTrees(MapGrid& grid, int32_t count) {
+    return sprinkle(grid, count, treeTile, "sprinkleTrees", "sprinkleTrees: error 0 empty map!",
+                    "trees");
+}
+
+int32_t MapGenerator::sprinkleSeeds(MapGrid& grid, int32_t count) {
+    return sprinkle(grid, count, seedTile, "sprinkleSeeds", "sprinkeSeeds: error 0 empty map!",
+                    "seeds");
+}
+
+int32_t MapGenerator::placeExit(MapGrid& grid) {
+    if (grid.empty()) {
+        return reportError("placeExit: error 0 empty map!");
+    }
+    const PointList candidates = generateRandomOpenCoordList(grid, openTile);
+    if (failed()) {
+        return reportError("placeExit: error 1 open coord generation failed!");
+    }
+    for (const auto& candidate : candidates) {
+        const int32_t x = truncateCoord(candidate.x);
+        const int32_t y = truncateCoord(candidate.y);
+        const std::string outside =
+            outsideGridText(grid, x, y, "placeExit: error 2", "placeExit: error 3");
+        if (!outside.empty()) {
+            return reportError(outside);
+        }
+        if (keepsMapConnected(grid, candidate)) {
+            tileAt(grid, x, y) = exitTile;
+            return 0;
+        }
+    }
+    return reportError("placeExit: error 4 every open tile would cut part of the map off!");
+}
+
+bool MapGenerator::keepsMapConnected(const MapGrid& grid, const vq::Vector& candidate) {
+    if (grid.empty()) {
+        return true;
+    }
+    const int32_t candidateX = truncateCoord(candidate.x);
+    const int32_t candidateY = truncateCoord(candidate.y);
+    const auto countsAsPassable = [&](int32_t x, int32_t y) {
+        return !(x == candidateX && y == candidateY) && passable(tileAt(grid, x, y));
+    };
+
+    size_t rows = 0;
+    for (const auto& column : grid) {
+        rows = std::max(rows, column.size());
+    }
+    int32_t total = 0;
+    int32_t firstX = -1;
+    int32_t firstY = -1;
+    for (int32_t x = 0; x < columnCount(grid); ++x) {
+        for (int32_t y = 0; y < columnLength(grid, x); ++y) {
+            if (countsAsPassable(x, y)) {
+                if (total == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+                ++total;
+            }
+        }
+    }
+    if (total == 0) {
+        return true;
+    }
+
+    std::vector<char> visited(grid.size() * rows, 0);
+    const auto index = [rows](int32_t x, int32_t y) {
+        return static_cast<size_t>(x) * rows + static_cast<size_t>(y);
+    };
+    std::vector<std::pair<int32_t, int32_t>> stack;
+    stack.reserve(static_cast<size_t>(total));
+    visited[index(firstX, firstY)] = 1;
+    stack.emplace_back(firstX, firstY);
+    int32_t reached = 0;
+    const auto push = [&](int32_t x, int32_t y) {
+        if (insideGrid(grid, x, y) && !visited[index(x, y)] && countsAsPassable(x, y)) {
+            visited[index(x, y)] = 1;
+            stack.emplace_back(x, y);
+        }
+    };
+    while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        stack.pop_back();
+        ++reached;
+        push(x - 1, y);
+        push(x + 1, y);
+        push(x, y - 1);
+        push(x, y + 1);
+    }
+    return reached == total;
+}
+
+int32_t MapGenerator::placeOwl(MapGrid& grid) {
+    if (grid.empty()) {
+        return reportError("placeOwl: error 0 empty map!");
+    }
+    const vq::Vector point = generateRandomOpenCoord(grid);
+    if (failed()) {
+        return reportError("placeOwl: error 1 open coord generation failed!");
+    }
+    const int32_t x = truncateCoord(point.x);
+    const int32_t y = truncateCoord(point.y);
+    const std::string outside =
+        outsideGridText(grid, x, y, "placeOwl: error 2", "placeOwl: error 3");
+    if (!outside.empty()) {
+        return reportError(outside);
+    }
+    tileAt(grid, x, y) = owlTile;
+    return 0;
+}
+
+int32_t MapGenerator::ensureSpace(MapGrid& grid, int32_t needed) {
+    if (grid.empty()) {
+        return reportError("ensureSpace: error 0 empty map!");
+    }
+    int32_t open = findOpenCoordsCount(grid);
+    if (failed()) {
+        return reportError("ensureSpace: error 1 open count retreival failed!");
+    }
+    if (needed <= 2) {
+        return reportError(
+            "ensureSpace: error 2 invalid meeded open of: " + std::to_string(needed) + "!");
+    }
+    while (open < needed) {
+        const PointList closed = generateRandomOpenCoordList(grid, treeTile);
+        if (failed()) {
+            return reportError("ensureSpace: error 3 closed coords retreival failed!");
+        }
+        const int32_t shortfall = needed - open;
+        if (closed.size() < static_cast<size_t>(shortfall)) {
+            return reportError("ensureSpace: error 5 too small closed spaces list! size: " +
+                               std::to_string(closed.size()) +
+                               " needed open: " + std::to_string(shortfall) + "!");
+        }
+        const int32_t mode = randomInt(0, 4);
+        if (mode == 0) {
+            const PointPair ends =
+                findAngleLineClosestToDistance(grid, shortfall, DistanceMetric::Euclidean);
+            if (failed()) {
+                return reportError("ensureSpace: error 6 draw points retreival failed!");
+            }
+            drawLine(grid,
+                     diagLinePoints(truncateCoord(ends.first.x), truncateCoord(ends.first.y),
+                                    truncateCoord(ends.second.x), truncateCoord(ends.second.y)));
+            if (failed()) {
+                return reportError("ensureSpace: error 7 draw failed!");
+            }
+        } else if (mode == 1) {
+            const PointPair ends =
+                findAngleLineClosestToDistance(grid, shortfall, DistanceMetric::Manhattan);
+            if (failed()) {
+                return reportError("ensureSpace: error 8 draw points retreival failed!");
+            }
+            const bool first = randomInt(0, 1) == 0;
+            const bool second = randomInt(0, 1) == 0;
+            drawLine(grid,
+                     rightAngleLinePoints(truncateCoord(ends.first.x), truncateCoord(ends.first.y),
+                                          truncateCoord(ends.second.x),
+                                          truncateCoord(ends.second.y), first, second));
+            if (failed()) {
+                return reportError("ensureSpace: error 9 draw failed!");
+            }
+        } else if (mode == 2) {
+            const PointPair ends =
+                findAngleLineClosestToDistance(grid, shortfall, DistanceMetric::Manhattan);
+            if (failed()) {
+                return reportError("ensureSpace: error 10 draw points retreival failed!");
+            }
+            const int32_t x1 = truncateCoord(ends.first.x);
+            const int32_t y1 = truncateCoord(ends.first.y);
+            const int32_t x2 = truncateCoord(ends.second.x);
+            const int32_t y2 = truncateCoord(ends.second.y);
+            const int32_t width = std::max(x1, x2) - std::min(x1, x2);
+            const int32_t height = std::max(y1, y2) - std::min(y1, y2);
+            // No minimum size here: a pair in one row or column gives an empty box, which fails.
+            drawSquare(grid, vq::Box(vq::Vector(static_cast<float>(std::min(x1, x2)),
+                                                static_cast<float>(std::min(y1, y2))),
+                                     static_cast<float>(width), static_cast<float>(height)));
+            if (failed()) {
+                return reportError("ensureSpace: error 11 draw failed!");
+            }
+            sprinkleTrees(grid, width * height + open - needed);
+            if (failed()) {
+                return reportError("ensureSpace: error 12 draw failed!");
+            }
+        } else if (mode == 3) {
+            for (size_t i = 0; i < static_cast<size_t>(shortfall); ++i) {
+                const int32_t x = truncateCoord(closed[i].x);
+                const int32_t y = truncateCoord(closed[i].y);
+                const std::string outside =
+                    outsideGridText(grid, x, y, "ensureSpace: error 13", "ensureSpace: error 14");
+                if (!outside.empty()) {
+                    return reportError(outside);
+                }
+                tileAt(grid, x, y) = openTile;
+            }
+        } else {
+            const size_t plots = static_cast<size_t>(std::max(1, shortfall / 4));
+            for (size_t i = 0; i < plots; ++i) {
+                const int32_t x = truncateCoord(closed[i].x);
+                const int32_t y = truncateCoord(closed[i].y);
+                const std::string outside =
+                    outsideGridText(grid, x, y, "ensureSpace: error 13", "ensureSpace: error 14");
+                if (!outside.empty()) {
+                    return reportError(outside);
+                }
+                if (x < columnCount(grid) - 1 && y < columnLength(grid, x) - 1) {
+                    squarePlot(grid, closed[i]);
+                    if (failed()) {
+                        return reportError("ensureSpace: error 15 square plot failrue!");
+                    }
+                }
+            }
+        }
+        open = findOpenCoordsCount(grid);
+        if (failed()) {
+            return reportError("ensureSpace: error 17 open count retreival failed!");
+        }
+    }
+    return 0;
+}
+
+} // namespace nivlet

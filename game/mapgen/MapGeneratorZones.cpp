@@ -1,0 +1,275 @@
+// Open areas ("zones") of a grid, and the carving that joins them into one.
+#include "game/mapgen/GridAccess.hpp"
+#include "game/mapgen/MapGenerator.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nivlet {
+
+namespace {
+
+constexpr int32_t openTile = tileValue(TileId::Open);
+
+// Single precision on purpose: ties and strict comparisons between distances depend on it.
+float euclidean(const vq::Vector& a, const vq::Vector& b) {
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+float manhattan(const vq::Vector& a, const vq::Vector& b) {
+    return std::abs(b.x - a.x) + std::abs(b.y - a.y);
+}
+
+// The smallest rectangle around a zone (a zone is never empty when this is asked).
+struct Bounds {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+
+Bounds boundsOf(const Zone& zone) {
+    Bounds bounds;
+    if (zone.empty()) {
+        return bounds;
+    }
+    bounds = {zone.front().x, zone.front().y, zone.front().x, zone.front().y};
+    for (const auto& point : zone) {
+        bounds.left = std::min(bounds.left, point.x);
+        bounds.top = std::min(bounds.top, point.y);
+        bounds.right = std::max(bounds.right, point.x);
+        bounds.bottom = std::max(bounds.bottom, point.y);
+    }
+    return bounds;
+}
+
+// Never more than euclidean(point, q) for any q inside the bounds: every step of that calculation
+// (difference, square, sum, root) rounds monotonically, and each coordinate gap to the rectangle
+// is no larger than the gap to q.
+float lowerBoundDistance(const vq::Vector& point, const Bounds& bounds) {
+    float dx = 0.0f;
+    float dy = 0.0f;
+    if (bounds.left > point.x) {
+        dx = bounds.left - point.x;
+    } else if (point.x > bounds.right) {
+        dx = point.x - bounds.right;
+    }
+    if (bounds.top > point.y) {
+        dy = bounds.top - point.y;
+    } else if (point.y > bounds.bottom) {
+        dy = point.y - bounds.bottom;
+    }
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+PointPair noPair() {
+    return {vq::Vector(0.0f, 0.0f), vq::Vector(0.0f, 0.0f)};
+}
+
+} // namespace
+
+std::vector<Zone> MapGenerator::findZones(const MapGrid& grid) {
+    if (grid.empty()) {
+        reportError("FindZones: error 0 map empty!");
+        return {};
+    }
+    MapGrid scratch = grid;
+    const PointList open = findOpenCoords(scratch, openTile);
+    if (failed()) {
+        reportError("FindZones: error 1 find open coords error!");
+        return {};
+    }
+    // Each zone starts at the first tile, column by column, that no earlier zone has filled.
+    // Walking the one list of open tiles and skipping filled ones finds the same tiles as
+    // listing the scratch grid's open tiles again after every fill, without the rescans.
+    std::vector<Zone> zones;
+    for (const auto& point : open) {
+        if (tileAt(scratch, truncateCoord(point.x), truncateCoord(point.y)) != openTile) {
+            continue;
+        }
+        Zone zone = floodfillReturnCoords(scratch, point);
+        if (failed()) {
+            reportError("FindZones: error 2 flood fill failure!");
+            return {};
+        }
+        zones.push_back(std::move(zone));
+    }
+    return zones;
+}
+
+vq::Vector MapGenerator::findClosestPointInZone(const vq::Vector& point, const Zone& zone) {
+    if (zone.empty()) {
+        reportError("find closest point in other zone: error 0 empty other points vector!");
+        return vq::Vector(0.0f, 0.0f);
+    }
+    size_t best = 0;
+    float bestDistance = euclidean(point, zone.front());
+    for (size_t i = 1; i < zone.size(); ++i) {
+        const float distance = euclidean(point, zone[i]);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return zone[best];
+}
+
+PointPair MapGenerator::findSmallestConnectionLine(const Zone& startZone,
+                                                   const std::vector<Zone>& otherZones) {
+    if (startZone.empty()) {
+        reportError("findSmallestConnectionLine: error 0 empty start zone!");
+        return noPair();
+    }
+    if (otherZones.empty()) {
+        reportError("findSmallestConnectionLine: error 1 empty other zones vector!");
+        return noPair();
+    }
+    if (otherZones.front().empty()) {
+        reportError("findSmallestConnectionLine: error 2 empty other zone vector 0!");
+        return noPair();
+    }
+    std::vector<Bounds> bounds;
+    bounds.reserve(otherZones.size());
+    for (const auto& zone : otherZones) {
+        bounds.push_back(boundsOf(zone));
+    }
+    PointPair best(startZone.front(), otherZones.front().front());
+    float bestDistance = euclidean(best.first, best.second);
+    for (const auto& point : startZone) {
+        for (size_t j = 0; j < otherZones.size(); ++j) {
+            if (otherZones[j].empty()) {
+                reportError("findSmallestConnectionLine: error 2 empty other zone! other zones "
+                            "index: " +
+                            std::to_string(j) + "!");
+                return noPair();
+            }
+            // Only a strictly closer point replaces the best, so a zone that cannot hold one is
+            // skipped. This search dominates the joining of zones; the skip keeps it cheap.
+            if (lowerBoundDistance(point, bounds[j]) >= bestDistance) {
+                continue;
+            }
+            const vq::Vector closest = findClosestPointInZone(point, otherZones[j]);
+            if (failed()) {
+                reportError("findSmallestConnectionLine: error 3 closest point search failed!");
+                return noPair();
+            }
+            const float distance = euclidean(point, closest);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = PointPair(point, closest);
+            }
+        }
+    }
+    return best;
+}
+
+int32_t MapGenerator::eliminateDisperateZones(MapGrid& grid, const MapSettings& settings) {
+    if (grid.empty()) {
+        return reportError("eliminateDisperateZones: error 0 empty map!");
+    }
+    const Clock::time_point start = Clock::now();
+    const int64_t limitMillis = static_cast<int64_t>(settings.timeoutSeconds) * 990;
+
+    std::vector<Zone> zones = findZones(grid);
+    if (zones.empty()) {
+        return reportError("eliminateDisperateZones: error 5 no open zones found!");
+    }
+    Zone startZone = std::move(zones.back());
+    zones.pop_back();
+    while (!zones.empty()) {
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        if (elapsed >= limitMillis) {
+            return reportError("eliminateDisperateZones: error 3 process timeout!");
+        }
+        const PointPair line = findSmallestConnectionLine(startZone, zones);
+        if (failed()) {
+            return reportError("eliminateDisperateZones: error 4 connection line search failed!");
+        }
+        const vq::Vector& p = line.first;
+        const vq::Vector& q = line.second;
+        const int32_t kind = manhattan(p, q) > 7.0f ? randomInt(0, 1) : randomInt(0, 2);
+        const int32_t px = truncateCoord(p.x);
+        const int32_t py = truncateCoord(p.y);
+        const int32_t qx = truncateCoord(q.x);
+        const int32_t qy = truncateCoord(q.y);
+        if (kind == 0) {
+            drawLine(grid, diagLinePoints(px, py, qx, qy));
+            if (failed()) {
+                return reportError("eliminateDisperateZones: error 6 connection line draw failed!");
+            }
+        } else if (kind == 1) {
+            const bool first = randomInt(0, 1) == 1;
+            const bool second = randomInt(0, 1) == 1;
+            drawLine(grid, rightAngleLinePoints(px, py, qx, qy, first, second));
+            if (failed()) {
+                return reportError("eliminateDisperateZones: error 6 connection line draw failed!");
+            }
+        } else {
+            // Covers |dx| by |dy| tiles from the smaller corner, so it may stop one short of Q;
+            // the next pass then simply finds this pair (or a closer one) again.
+            const vq::Box box(vq::Vector(std::min(p.x, q.x), std::min(p.y, q.y)),
+                              static_cast<float>(std::max(1, std::abs(qx - px))),
+                              static_cast<float>(std::max(1, std::abs(qy - py))));
+            drawSquare(grid, box);
+            if (failed()) {
+                return reportError("eliminateDisperateZones: error 6 connection box draw failed!");
+            }
+        }
+        zones = findZones(grid);
+        if (zones.empty()) {
+            return reportError(
+                "eliminateDisperateZones: error 7 no open zones found after joining!");
+        }
+        startZone = std::move(zones.back());
+        zones.pop_back();
+    }
+    return 0;
+}
+
+PointPair MapGenerator::findAngleLineClosestToDistance(const MapGrid& grid, int32_t distance,
+                                                       DistanceMetric metric) {
+    if (grid.empty()) {
+        reportError("findAngleLineClosestToDistance: error 0 empty map!");
+        return noPair();
+    }
+    if (distance < 1) {
+        reportError("findAngleLineClosestToDistance: error 1 invalid distance of: " +
+                    std::to_string(distance) + "!");
+        return noPair();
+    }
+    const PointList candidates = generateRandomOpenCoordList(grid, openTile);
+    if (failed()) {
+        reportError("findAngleLineClosestToDistance: error 2 avalable point retreival failed!");
+        return noPair();
+    }
+    if (candidates.size() < 2) {
+        reportError(
+            "findAngleLineClosestToDistance: error 4 too few avalable points! avalable points: " +
+            std::to_string(candidates.size()) + "!");
+        return noPair();
+    }
+    const auto length = [metric](const vq::Vector& a, const vq::Vector& b) {
+        return metric == DistanceMetric::Euclidean ? euclidean(a, b) : manhattan(a, b);
+    };
+    const float wanted = static_cast<float>(distance);
+    PointPair best(candidates[0], candidates[1]);
+    float bestLength = length(best.first, best.second);
+    for (const auto& a : candidates) {
+        for (const auto& b : candidates) {
+            if (a == b) {
+                continue;
+            }
+            const float candidateLength = length(a, b);
+            if (std::abs(bestLength - wanted) > std::abs(candidateLength - wanted)) {
+                best = PointPair(a, b);
+                bestLength = candidateLength;
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace nivlet

@@ -1,0 +1,251 @@
+#include "game/play/Hero.hpp"
+
+#include "engine/core/Clock.hpp"
+#include "engine/core/GameManager.hpp"
+#include "engine/display/DisplayManager.hpp"
+#include "engine/events/EventCollision.hpp"
+#include "engine/events/EventKeyboard.hpp"
+#include "engine/events/EventManager.hpp"
+#include "engine/events/EventStep.hpp"
+#include "engine/resources/ResourceManager.hpp"
+#include "engine/world/WorldManager.hpp"
+#include "game/mapgen/EventMapGenDone.hpp"
+#include "game/mapgen/LevelFlow.hpp"
+#include "game/play/Enemy.hpp"
+#include "game/play/MapExit.hpp"
+#include "game/play/Seed.hpp"
+#include "game/play/Tree.hpp"
+#include "game/screens/GameOver.hpp"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* musicLabel = "outside";
+
+// Hop offsets in window cells by facing: a map tile is two columns wide and one row high.
+constexpr float hopOffsets[4][2] = {{0, -1}, {2, 0}, {0, 1}, {-2, 0}};
+
+// Seconds since a steady-clock reading, with microsecond resolution.
+double secondsSince(int64_t start) {
+    const int64_t micros = (vq::steadyNanos() - start) / 1000;
+    return static_cast<double>(micros) / 1'000'000.0;
+}
+
+} // namespace
+
+Hero::Hero()
+    : status{"seeds: ",   "0", "    remaining: ",   "0",   "    moves: ", "0",
+             "    maps: ", "0", "    Level Time: ", "0.0", " second(s)"},
+      levelStart(vq::steadyNanos()), runStart(levelStart) {
+    setType(heroType);
+    setSolidness(vq::Solidness::Solid);
+    setAltitude(3);
+    setSprite("hero");
+    setPosition(vq::Vector(40, 12));
+    updateFacingFrame();
+
+    vq::EventManager& events = vq::EventManager::getInstance();
+    events.subscribe(this, vq::keyboardEvent);
+    events.subscribe(this, vq::collisionEvent);
+    events.subscribe(this, vq::stepEvent);
+    events.subscribe(this, nivlet::mapGenDoneEvent);
+
+    vq::ResourceManager::getInstance().playMusic(musicLabel, true);
+}
+
+Hero::~Hero() = default;
+
+int32_t Hero::eventHandler(const vq::Event& event) {
+    const std::string& type = event.getType();
+    if (type == vq::stepEvent) {
+        return handleStep();
+    }
+    if (type == nivlet::mapGenDoneEvent) {
+        return handleMapGenDone(event);
+    }
+    if (dead) {
+        return 0;
+    }
+    if (type == vq::keyboardEvent) {
+        return handleKeyboard(event);
+    }
+    if (type == vq::collisionEvent) {
+        return handleCollision(event);
+    }
+    return 0;
+}
+
+int32_t Hero::handleStep() {
+    if (framesSinceHop < tapGapFrames) {
+        ++framesSinceHop;
+    }
+    if (hopHeld && !dead) {
+        ++holdFrames;
+        if (holdFrames >= holdHopFrames) {
+            holdFrames = 0;
+            hop();
+        }
+    }
+    return 0;
+}
+
+int32_t Hero::handleKeyboard(const vq::Event& event) {
+    const auto& keyboard = static_cast<const vq::EventKeyboard&>(event);
+    const vq::Key key = keyboard.getKey();
+    const bool hopKey = key == vq::Key::W || key == vq::Key::Space;
+    if (keyboard.getKeyboardAction() == vq::KeyAction::Released) {
+        if (hopKey) {
+            hopHeld = false;
+        }
+        return 0;
+    }
+    if (keyboard.getKeyboardAction() != vq::KeyAction::Pressed) {
+        return 0;
+    }
+    if (hopKey) {
+        hopHeld = true;
+        holdFrames = 0;
+        if (framesSinceHop >= tapGapFrames) {
+            hop();
+        }
+        return 1;
+    }
+    if (key == vq::Key::Escape) {
+        vq::GameManager& game = vq::GameManager::getInstance();
+        if (game.isStarted()) {
+            game.setGameOver(true);
+        }
+        return 1;
+    }
+    if (key == vq::Key::A || key == vq::Key::D) {
+        ++moves;
+        facing = (facing + (key == vq::Key::A ? 3 : 5)) % 4;
+        updateFacingFrame();
+        return 1;
+    }
+    return 0;
+}
+
+void Hero::hop() {
+    const vq::Vector target =
+        getPosition() + vq::Vector(hopOffsets[facing][0], hopOffsets[facing][1]);
+    const vq::DisplayManager& display = vq::DisplayManager::getInstance();
+    // The window edge neither moves nor kills the owl, and the hop is not counted.
+    if (target.x < 0 || target.x >= static_cast<float>(display.getColumns()) || target.y < 0 ||
+        target.y >= static_cast<float>(display.getRows())) {
+        return;
+    }
+    ++moves;
+    framesSinceHop = 0;
+    suppressMoveSound = false;
+    // Collision handlers run inside this call and may kill the owl, take a seed or the exit.
+    if (vq::WorldManager::getInstance().moveObject(this, target) == 0 && !suppressMoveSound) {
+        vq::playSound("move");
+    }
+    updateFacingFrame();
+}
+
+int32_t Hero::handleCollision(const vq::Event& event) {
+    const auto& collision = static_cast<const vq::EventCollision&>(event);
+    const bool mover = collision.getObject1() == this;
+    vq::Object* other = mover ? collision.getObject2() : collision.getObject1();
+    if (other == nullptr) {
+        return 0;
+    }
+    const std::string& type = other->getType();
+    if (type == nivlet::treeType || type == nivlet::enemyType) {
+        if (!dead) {
+            die();
+        }
+        return 1;
+    }
+    if (!mover) {
+        return 0;
+    }
+    if (type == nivlet::seedType) {
+        if (static_cast<nivlet::Seed*>(other)->collect()) {
+            vq::playSound("getseed");
+            suppressMoveSound = true;
+            ++seeds;
+        }
+        return 1;
+    }
+    if (type == nivlet::mapExitType) {
+        auto* exit = static_cast<nivlet::MapExit*>(other);
+        if (!exit->isUsed()) {
+            exit->setUsed(true);
+            vq::playSound("nextlevel");
+            suppressMoveSound = true;
+            ++maps;
+            // A held key must not carry the owl on across the new map.
+            hopHeld = false;
+            nivlet::startNewMap(this);
+        }
+        return 1;
+    }
+    return 1;
+}
+
+int32_t Hero::handleMapGenDone(const vq::Event& event) {
+    levelStart = vq::steadyNanos();
+    if (static_cast<const nivlet::EventMapGenDone&>(event).isFailed()) {
+        return 0;
+    }
+    const int32_t level = maps + 1;
+    nivlet::spawnEnemies(nivlet::enemiesForLevel(level), nivlet::enemyIntervalForLevel(level),
+                         this);
+    return 0;
+}
+
+void Hero::die() {
+    dead = true;
+    vq::ResourceManager::getInstance().stopMusic(musicLabel);
+    vq::playSound("death");
+    new GameOver(moves, seeds, maps, secondsSince(runStart));
+    vq::WorldManager::getInstance().markForDelete(this);
+}
+
+void Hero::updateFacingFrame() {
+    vq::Animation animation(vq::ResourceManager::getInstance().getSprite("hero"));
+    animation.setIndex(facing);
+    animation.setSlowdownCount(-1);
+    setAnimation(animation);
+    if (const vq::Sprite* sprite = animation.getSprite()) {
+        const int32_t w = sprite->width;
+        const int32_t h = sprite->height;
+        setBox(vq::Box(vq::Vector(static_cast<float>(-(w / 2)), static_cast<float>(-(h / 2))),
+                       static_cast<float>(w), static_cast<float>(h)));
+    } else {
+        setBox(vq::Box(vq::Vector(-0.5f, -0.5f), 0.99f, 0.99f));
+    }
+}
+
+int32_t Hero::draw() {
+    vq::DisplayManager& display = vq::DisplayManager::getInstance();
+    int32_t result = 0;
+    if (isVisible() && getAnimation().draw(getPosition()) == -1) {
+        result = display.drawText(getPosition(), "<UO>", vq::Justification::Center, -1);
+    }
+    char levelTime[32];
+    std::snprintf(levelTime, sizeof levelTime, "%.1f", secondsSince(levelStart));
+    status[1] = std::to_string(seeds);
+    status[3] = std::to_string(vq::WorldManager::getInstance().countByType(nivlet::seedType));
+    status[5] = std::to_string(moves);
+    status[7] = std::to_string(maps);
+    status[9] = levelTime;
+    float column = 1;
+    for (const std::string& text : status) {
+        display.drawText(vq::Vector(column, 0), text, vq::Justification::Left, vq::White);
+        column += static_cast<float>(text.size());
+    }
+    return result;
+}
+
+std::string Hero::statusText() const {
+    std::string text;
+    for (const std::string& piece : status) {
+        text += piece;
+    }
+    return text;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/world/Object.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+inline constexpr const char* heroType = "Hero";
+
+// The owl the player steers: hops one tile forward or turns on the spot, collects seeds, takes
+// the exit to a new map, dies on trees and bugs, and draws the status line.
+class Hero : public vq::Object {
+public:
+    // Facing values; the sprite holds one frame per facing in this order.
+    static constexpr int32_t facingUp = 0;
+    static constexpr int32_t facingRight = 1;
+    static constexpr int32_t facingDown = 2;
+    static constexpr int32_t facingLeft = 3;
+    // Frames between hops while the hop key is held, and the shortest gap for a new press.
+    static constexpr int32_t holdHopFrames = 6;
+    static constexpr int32_t tapGapFrames = 3;
+
+    Hero();
+    ~Hero() override;
+
+    int32_t eventHandler(const vq::Event& event) override;
+    int32_t draw() override;
+
+    void hop();
+    void updateFacingFrame();
+    // The status line as it stood at the last draw.
+    std::string statusText() const;
+
+    int32_t getFacing() const { return facing; }
+    int32_t getMoves() const { return moves; }
+    int32_t getSeeds() const { return seeds; }
+    int32_t getMaps() const { return maps; }
+    bool isDead() const { return dead; }
+
+private:
+    int32_t handleStep();
+    int32_t handleKeyboard(const vq::Event& event);
+    int32_t handleCollision(const vq::Event& event);
+    int32_t handleMapGenDone(const vq::Event& event);
+    void die();
+
+    int32_t facing = facingRight;
+    int32_t moves = 0;
+    int32_t seeds = 0;
+    int32_t maps = 0;
+    std::array<std::string, 11> status;
+    int64_t levelStart;
+    int64_t runStart;
+    bool dead = false;
+    bool hopHeld = false;
+    int32_t holdFrames = 0;
+    int32_t framesSinceHop = tapGapFrames;
+    bool suppressMoveSound = false;
+};

@@ -1,0 +1,10 @@
+#include "game/play/MapExit.hpp"
+
+namespace nivlet {
+
+MapExit::MapExit() {
+    setType(mapExitType);
+    setSprite("exit");
+}
+
+} // namespace nivlet

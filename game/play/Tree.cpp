@@ -1,0 +1,11 @@
+#include "game/play/Tree.hpp"
+
+namespace nivlet {
+
+Tree::Tree() {
+    setType(treeType);
+    setSprite("tree");
+    setSolidness(vq::Solidness::Solid);
+}
+
+} // namespace nivlet

@@ -1,0 +1,145 @@
+#include "game/screens/GameOver.hpp"
+
+#include "engine/display/DisplayManager.hpp"
+#include "engine/events/EventKeyboard.hpp"
+#include "engine/events/EventManager.hpp"
+#include "engine/events/EventStep.hpp"
+#include "engine/world/WorldManager.hpp"
+#include "game/mapgen/LevelFlow.hpp"
+#include "game/screens/HighScores.hpp"
+#include "game/screens/TitleScreen.hpp"
+
+#include <cstdio>
+
+namespace {
+
+constexpr float centerColumn = 57;
+
+void drawCentered(int32_t row, const std::string& text, int32_t color) {
+    vq::DisplayManager::getInstance().drawText(vq::Vector(centerColumn, static_cast<float>(row)),
+                                               text, vq::Justification::Center, color);
+}
+
+// The character an initials key types, or 0 for keys that type nothing.
+char initialFor(vq::Key key) {
+    const auto value = static_cast<int32_t>(key);
+    if (key >= vq::Key::A && key <= vq::Key::Z) {
+        return static_cast<char>('A' + (value - static_cast<int32_t>(vq::Key::A)));
+    }
+    if (key >= vq::Key::Num1 && key <= vq::Key::Num9) {
+        return static_cast<char>('1' + (value - static_cast<int32_t>(vq::Key::Num1)));
+    }
+    if (key == vq::Key::Num0) {
+        return '0';
+    }
+    if (key >= vq::Key::Numpad0 && key <= vq::Key::Numpad9) {
+        return static_cast<char>('0' + (value - static_cast<int32_t>(vq::Key::Numpad0)));
+    }
+    return 0;
+}
+
+} // namespace
+
+GameOver::GameOver(int32_t movesMade, int32_t seedsCollected, int32_t mapsCompleted,
+                   double runSeconds)
+    : moves(movesMade), seeds(seedsCollected), maps(mapsCompleted), runTime(runSeconds) {
+    setType(gameOverType);
+    setAltitude(4);
+    setSolidness(vq::Solidness::Intangible);
+    rank = nivlet::rankRun(nivlet::HighScoreEntry{seeds, maps, runTime, "---"});
+    askingInitials = rank >= 0;
+    vq::EventManager& events = vq::EventManager::getInstance();
+    events.subscribe(this, vq::keyboardEvent);
+    events.subscribe(this, vq::stepEvent);
+}
+
+GameOver::~GameOver() = default;
+
+int32_t GameOver::eventHandler(const vq::Event& event) {
+    if (event.getType() == vq::stepEvent) {
+        return handleStep();
+    }
+    if (event.getType() == vq::keyboardEvent) {
+        return handleKeyboard(event);
+    }
+    return 0;
+}
+
+int32_t GameOver::handleStep() {
+    if (inputDelay > 0) {
+        --inputDelay;
+    }
+    if (returnRequested) {
+        returnRequested = false;
+        nivlet::clearOldMap();
+        new TitleScreen();
+        vq::WorldManager::getInstance().markForDelete(this);
+    }
+    return 0;
+}
+
+int32_t GameOver::handleKeyboard(const vq::Event& event) {
+    const auto& keyboard = static_cast<const vq::EventKeyboard&>(event);
+    if (keyboard.getKeyboardAction() != vq::KeyAction::Pressed || inputDelay > 0) {
+        return 0;
+    }
+    if (!askingInitials) {
+        returnRequested = true;
+        return 1;
+    }
+    const vq::Key key = keyboard.getKey();
+    if (const char initial = initialFor(key); initial != 0) {
+        if (initials.size() < 3) {
+            initials += initial;
+        }
+        return 1;
+    }
+    if (key == vq::Key::Backspace) {
+        if (!initials.empty()) {
+            initials.pop_back();
+        }
+        return 1;
+    }
+    if (key == vq::Key::Enter && initials.size() == 3) {
+        rank = nivlet::saveRun(nivlet::HighScoreEntry{seeds, maps, runTime, initials});
+        askingInitials = false;
+        return 1;
+    }
+    return 0;
+}
+
+int32_t GameOver::draw() {
+    vq::DisplayManager& display = vq::DisplayManager::getInstance();
+    // The panel hides the map behind it: every cell paints its background.
+    const std::string blankRow(52, ' ');
+    for (int32_t row = 2; row <= 27; ++row) {
+        display.drawText(vq::Vector(31, static_cast<float>(row)), blankRow,
+                         vq::Justification::Left, vq::White);
+    }
+    drawCentered(3, "you died!", vq::Red);
+    drawCentered(5, "moves: " + std::to_string(moves), vq::White);
+    drawCentered(6, "seeds collected: " + std::to_string(seeds), vq::White);
+    drawCentered(7, "maps completed: " + std::to_string(maps), vq::White);
+    char timeText[64];
+    std::snprintf(timeText, sizeof timeText, "time: %.1fs", runTime);
+    drawCentered(8, timeText, vq::White);
+    if (rank < 0) {
+        drawCentered(10, "next time...", vq::White);
+    } else {
+        drawCentered(10, "new high score! #" + std::to_string(rank + 1), vq::Yellow);
+    }
+    if (askingInitials) {
+        std::string slots = "_ _ _";
+        for (size_t i = 0; i < initials.size(); ++i) {
+            slots[i * 2] = initials[i];
+        }
+        drawCentered(11, "your initials: " + slots, vq::Yellow);
+    }
+    drawCentered(12, "high scores", vq::Yellow);
+    nivlet::drawHighScoreTable(13, askingInitials ? -1 : rank);
+    drawCentered(26,
+                 askingInitials ? "type, backspace to fix, enter to save"
+                                : "press any key to return to the title screen",
+                 vq::White);
+    return 0;
+}

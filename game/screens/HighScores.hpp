@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/display/Color.hpp"
+#include "engine/world/Vector.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nivlet {
+
+// One finished run.
+struct HighScoreEntry {
+    int32_t seeds = 0;
+    int32_t levels = 0;
+    double time = 0.0;
+    std::string name = "---";
+};
+
+constexpr int32_t highScoreTableSize = 10;
+constexpr const char* highScoreFileName = "highscores.csv";
+constexpr const char* blankName = "---";
+constexpr const char* highScoreHeader = "rank   name   seeds   levels       time";
+constexpr const char* noHighScoresText = "no high scores yet";
+
+// Seeds and levels not negative, time finite and not negative. The name plays no part.
+bool isValidRun(const HighScoreEntry& run);
+// Three characters, each 'A'-'Z' or '0'-'9', are kept; anything else becomes "---".
+std::string applyNameRule(const std::string& name);
+
+// Reads one line of the table file (named or older unnamed form). Only on true is entry changed.
+bool parseHighScoreRow(const std::string& line, HighScoreEntry& entry);
+// The table in file order, at most highScoreTableSize entries; empty when there is no file.
+std::vector<HighScoreEntry> loadHighScores();
+// 0-based place the run would take, or -1 when it is invalid or misses the table.
+int32_t rankRun(const HighScoreEntry& run);
+// Inserts the run and rewrites the file; returns the place (even when the file could not be
+// written), or -1 when the run was not saved.
+int32_t saveRun(const HighScoreEntry& run);
+
+// One text of the drawn table, as handed to the display.
+struct HighScoreText {
+    vq::Vector position;
+    std::string text;
+    vq::Justification justification = vq::Justification::Left;
+    int32_t color = vq::White;
+};
+
+// The texts that drawHighScoreTable draws, top first.
+std::vector<HighScoreText> highScoreTableTexts(int32_t topRow, int32_t highlight);
+// Draws the table with its header at topRow; the row at place highlight is drawn in yellow.
+void drawHighScoreTable(int32_t topRow, int32_t highlight);
+
+// The file the table lives in, "highscores.csv" in the working directory unless a test moves it.
+const std::string& highScoreFile();
+void setHighScoreFile(const std::string& path);
+
+} // namespace nivlet

@@ -1,0 +1,193 @@
+#include "game/screens/TitleScreen.hpp"
+
+#include "engine/core/GameManager.hpp"
+#include "engine/display/DisplayManager.hpp"
+#include "engine/events/EventKeyboard.hpp"
+#include "engine/events/EventManager.hpp"
+#include "engine/events/EventStep.hpp"
+#include "engine/resources/ResourceManager.hpp"
+#include "engine/world/WorldManager.hpp"
+#include "game/mapgen/LevelFlow.hpp"
+#include "game/play/Hero.hpp"
+#include "game/screens/HighScores.hpp"
+
+#include <array>
+#include <string>
+
+namespace {
+
+constexpr float centerColumn = 57;
+
+constexpr std::array<const char*, 12> owlPicture{
+    R"(__________-------____                 ____-------__________)",
+    R"(\------____-------___--__---------__--___-------____------/)",
+    R"( \//////// / / / / / \   _-------_   / \ \ \ \ \ \\\\\\\\/)",
+    R"(   \////-/-/------/_/_| /___   ___\ |_\_\------\-\-\\\\/)",
+    R"(     --//// / /  /  //|| (O)\ /(O) ||\\  \  \ \ \\\\--)",
+    R"(          ---__/  // /| \_  /V\  _/ |\ \\  \__---)",
+    R"(               -//  / /\_ ------- _/\ \  \\-)",
+    R"(                 \_/_/ /\---------/\ \_\_/)",
+    R"(                     ----\   |   /----)",
+    R"(                          | -|- |)",
+    R"(                         /   |   \)",
+    R"(                         ---- \___|)",
+};
+
+constexpr std::array<const char*, 4> optionTexts{"[P]lay", "[C]ontrols", "[H]igh scores",
+                                                 "[Q]uit"};
+
+void drawCentered(int32_t row, const std::string& text, int32_t color) {
+    vq::DisplayManager::getInstance().drawText(vq::Vector(centerColumn, static_cast<float>(row)),
+                                               text, vq::Justification::Center, color);
+}
+
+void drawLeft(float column, int32_t row, const std::string& text, int32_t color) {
+    vq::DisplayManager::getInstance().drawText(vq::Vector(column, static_cast<float>(row)), text,
+                                               vq::Justification::Left, color);
+}
+
+} // namespace
+
+TitleScreen::TitleScreen() {
+    setType(titleScreenType);
+    setSolidness(vq::Solidness::Intangible);
+    vq::EventManager& events = vq::EventManager::getInstance();
+    events.subscribe(this, vq::keyboardEvent);
+    events.subscribe(this, vq::stepEvent);
+}
+
+TitleScreen::~TitleScreen() = default;
+
+int32_t TitleScreen::eventHandler(const vq::Event& event) {
+    if (event.getType() == vq::stepEvent) {
+        return handleStep();
+    }
+    if (event.getType() == vq::keyboardEvent) {
+        return handleKeyboard(event);
+    }
+    return 0;
+}
+
+int32_t TitleScreen::handleKeyboard(const vq::Event& event) {
+    const auto& keyboard = static_cast<const vq::EventKeyboard&>(event);
+    if (keyboard.getKeyboardAction() != vq::KeyAction::Pressed) {
+        return 0;
+    }
+    if (showingControls || showingHighScores) {
+        showingControls = false;
+        showingHighScores = false;
+        return 1;
+    }
+    const char* sound = "getseed";
+    switch (keyboard.getKey()) {
+    case vq::Key::Space:
+    case vq::Key::Enter:
+        pendingChoice = selectedOption;
+        break;
+    case vq::Key::W:
+    case vq::Key::Up:
+        selectedOption = (selectedOption + 3) % 4;
+        sound = "move";
+        break;
+    case vq::Key::S:
+    case vq::Key::Down:
+        selectedOption = (selectedOption + 1) % 4;
+        sound = "move";
+        break;
+    case vq::Key::P:
+        selectedOption = pendingChoice = optionPlay;
+        break;
+    case vq::Key::C:
+        selectedOption = pendingChoice = optionControls;
+        break;
+    case vq::Key::H:
+        selectedOption = pendingChoice = optionHighScores;
+        break;
+    case vq::Key::Q:
+    case vq::Key::Escape:
+        selectedOption = pendingChoice = optionQuit;
+        break;
+    default:
+        return 0;
+    }
+    vq::playSound(sound);
+    return 1;
+}
+
+int32_t TitleScreen::handleStep() {
+    if (pendingChoice == -1) {
+        return 1;
+    }
+    const int32_t choice = pendingChoice;
+    pendingChoice = -1;
+    switch (choice) {
+    case optionPlay:
+        nivlet::startNewMap(new Hero());
+        vq::WorldManager::getInstance().markForDelete(this);
+        break;
+    case optionControls:
+        showingControls = true;
+        break;
+    case optionHighScores:
+        showingHighScores = true;
+        break;
+    case optionQuit:
+        if (vq::GameManager::getInstance().isStarted()) {
+            vq::GameManager::getInstance().setGameOver(true);
+        }
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+int32_t TitleScreen::draw() {
+    if (showingControls) {
+        drawControls();
+    } else if (showingHighScores) {
+        drawHighScores();
+    } else {
+        drawMenu();
+    }
+    return 0;
+}
+
+void TitleScreen::drawControls() const {
+    drawCentered(4, "controls", vq::Yellow);
+    drawLeft(39, 7, "w or space    hop forward one tile", vq::White);
+    drawLeft(39, 8, "a             turn left", vq::White);
+    drawLeft(39, 9, "d             turn right", vq::White);
+    drawLeft(39, 10, "esc           quit", vq::White);
+    drawCentered(13, "you are the owl (^ > v <), pointing the way you face.", vq::White);
+    drawCentered(14, "you can only hop forward one tile, or turn on the spot.", vq::White);
+    drawCentered(16,
+                 "collect the seeds (@) and avoid the trees (#) and poisonous bugs ( }{ ): "
+                 "flying into either is fatal.",
+                 vq::White);
+    drawCentered(17, "reach the exit (E) to move on to a new forest.", vq::White);
+    drawCentered(22, "press any key to return", vq::White);
+}
+
+void TitleScreen::drawHighScores() const {
+    drawCentered(4, "high scores", vq::Yellow);
+    drawCentered(5, "ranked by seeds, then levels, then fastest time", vq::White);
+    nivlet::drawHighScoreTable(8, -1);
+    drawCentered(22, "press any key to return", vq::White);
+}
+
+void TitleScreen::drawMenu() const {
+    for (size_t line = 0; line < owlPicture.size(); ++line) {
+        drawLeft(28, static_cast<int32_t>(2 + line), owlPicture[line], vq::White);
+    }
+    drawCentered(15, "n i v l e t", vq::Yellow);
+    for (int32_t option = 0; option < 4; ++option) {
+        const std::string text = optionTexts[static_cast<size_t>(option)];
+        if (option == selectedOption) {
+            drawCentered(18 + 2 * option, "> " + text + " <", vq::Yellow);
+        } else {
+            drawCentered(18 + 2 * option, text, vq::White);
+        }
+    }
+    drawCentered(26, "w/s or arrow keys to choose, enter to select", vq::White);
+}

@@ -1,0 +1,370 @@
+#include "engine/display/DisplayManager.hpp"
+#include "engine/core/GameManager.hpp"
+#include "engine/core/LogManager.hpp"
+#include "engine/display/CameraManager.hpp"
+#include "engine/display/SfmlAdapter.hpp"
+#include "engine/events/EventManager.hpp"
+#include "engine/events/TimerManager.hpp"
+#include "engine/input/InputManager.hpp"
+#include "engine/resources/ResourceManager.hpp"
+#include "engine/world/WorldManager.hpp"
+
+#include <SFML/Graphics/Font.hpp>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using vq::DisplayManager;
+using vq::Justification;
+using vq::Vector;
+
+constexpr float cellW = 12.8f;
+constexpr float cellH = 32.0f;
+constexpr float tolerance = 1e-3f;
+
+DisplayManager& display() {
+    return DisplayManager::getInstance();
+}
+
+// The cell a character was drawn in, read back from the top-left corner of its background.
+Vector cellOfBackground(size_t firstVertex) {
+    const vq::ComposedVertex corner = display().vertexAt(firstVertex);
+    return Vector((corner.x + cellW / 10.0f) / cellW, (corner.y + cellH / 5.0f) / cellH);
+}
+
+// Cells of a frame made only of glyphs (12 vertices per character).
+std::vector<Vector> glyphCells() {
+    std::vector<Vector> cells;
+    for (size_t i = 0; i < display().vertexCount(); i += 12) {
+        cells.push_back(cellOfBackground(i));
+    }
+    return cells;
+}
+
+// The six vertices of one rectangle, in the order (left, top), (right, top), (left, bottom),
+// (left, bottom), (right, top), (right, bottom), all in one colour.
+void expectQuad(size_t first, float left, float top, float right, float bottom,
+                const vq::Rgba& color, float texLeft, float texTop, float texRight,
+                float texBottom) {
+    const float xs[6] = {left, right, left, left, right, right};
+    const float ys[6] = {top, top, bottom, bottom, top, bottom};
+    const float us[6] = {texLeft, texRight, texLeft, texLeft, texRight, texRight};
+    const float vs[6] = {texTop, texTop, texBottom, texBottom, texTop, texBottom};
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE("vertex " + std::to_string(first + i));
+        const vq::ComposedVertex vertex = display().vertexAt(first + i);
+        EXPECT_NEAR(vertex.x, xs[i], tolerance);
+        EXPECT_NEAR(vertex.y, ys[i], tolerance);
+        EXPECT_NEAR(vertex.u, us[i], tolerance);
+        EXPECT_NEAR(vertex.v, vs[i], tolerance);
+        EXPECT_EQ(vertex.color, color);
+    }
+}
+
+class DisplayManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(vq::CameraManager::getInstance().startUp(), 0);
+        ASSERT_EQ(display().startUp(), 0) << display().getFailureReason();
+    }
+    void TearDown() override {
+        display().shutDown();
+        vq::CameraManager::getInstance().shutDown();
+        display().setFontFile(DisplayManager::defaultFontFile);
+        display().setViewRelative(true);
+        display().setCustomColor(0);
+    }
+};
+
+TEST(DisplayManagerStopped, QueriesAndDrawingReportStopped) {
+    ASSERT_FALSE(display().isStarted());
+    EXPECT_EQ(display().getColumns(), -1);
+    EXPECT_EQ(display().getRows(), -1);
+    EXPECT_EQ(display().charWidth(), 1.0f);
+    EXPECT_EQ(display().charHeight(), 1.0f);
+    EXPECT_EQ(display().drawChar(Vector(1, 1), 'A', vq::White), -1);
+    EXPECT_EQ(display().drawText(Vector(1, 1), "AB", Justification::Left, vq::White), -1);
+    EXPECT_EQ(display().drawText(Vector(1, 1), "", Justification::Left, vq::White), 0);
+    EXPECT_EQ(display().swapBuffers(), -1);
+    EXPECT_EQ(display().vertexCount(), 0u);
+    EXPECT_EQ(display().getWindow(), nullptr);
+}
+
+TEST_F(DisplayManagerTest, GridIsSetWhileStartedAndClearedByShutDown) {
+    EXPECT_EQ(display().getType(), "DisplayManager");
+    EXPECT_EQ(display().getColumns(), 115);
+    EXPECT_EQ(display().getRows(), 30);
+    EXPECT_FLOAT_EQ(display().charWidth(), 12.8f);
+    EXPECT_FLOAT_EQ(display().charHeight(), 32.0f);
+    ASSERT_NE(display().getWindow(), nullptr);
+
+    // A second start keeps the running window.
+    auto* window = display().getWindow();
+    EXPECT_EQ(display().startUp(), 0);
+    EXPECT_EQ(display().getWindow(), window);
+
+    display().drawChar(Vector(1, 1), 'A', vq::White);
+    display().shutDown();
+    EXPECT_EQ(display().getColumns(), -1);
+    EXPECT_EQ(display().getRows(), -1);
+    EXPECT_EQ(display().charWidth(), 1.0f);
+    EXPECT_EQ(display().charHeight(), 1.0f);
+    EXPECT_EQ(display().getWindow(), nullptr);
+    EXPECT_EQ(display().vertexCount(), 0u);
+
+    ASSERT_EQ(display().startUp(), 0);
+    EXPECT_EQ(display().getColumns(), 115);
+}
+
+TEST_F(DisplayManagerTest, CharacterIsABackgroundAndAGlyphOnePixelLargerThanTheFontsGlyph) {
+    // A font of our own, asked for the same first glyph, packs it at the same texture spot.
+    sf::Font font;
+    ASSERT_TRUE(vq::openFontFile(font, DisplayManager::defaultFontFile));
+    const vq::GlyphMetrics glyph = vq::boldGlyph(font, 'A', 25);
+    ASSERT_GT(glyph.textureWidth, 0.0f);
+
+    ASSERT_EQ(display().drawChar(Vector(10, 5), 'A', vq::Yellow), 0);
+    ASSERT_EQ(display().vertexCount(), 12u);
+    EXPECT_EQ(display().getCharacterSize(), 25);
+
+    const float left = cellW * 10;
+    const float top = cellH * 5;
+    expectQuad(0, left - 1.28f, top - 6.4f, left - 1.28f + cellW, top - 6.4f + cellH,
+               vq::Rgba{0, 0, 0, 255}, 1, 1, 1, 1);
+    expectQuad(6, left + glyph.left - 1, top + 25 + glyph.top - 1,
+               left + glyph.left + glyph.width + 1, top + 25 + glyph.top + glyph.height + 1,
+               vq::Rgba{255, 255, 0, 255}, glyph.textureLeft - 1, glyph.textureTop - 1,
+               glyph.textureLeft + glyph.textureWidth + 1,
+               glyph.textureTop + glyph.textureHeight + 1);
+}
+
+TEST_F(DisplayManagerTest, SameCharacterElsewhereIsTheSameGlyphMoved) {
+    display().drawChar(Vector(3, 2), 'g', vq::White);
+    display().drawChar(Vector(4, 2), 'M', vq::White);
+    display().drawChar(Vector(7.5f, 9), 'g', vq::White);
+    ASSERT_EQ(display().vertexCount(), 36u);
+
+    const float dx = cellW * 4.5f;
+    const float dy = cellH * 7;
+    for (size_t i = 6; i < 12; ++i) {
+        const vq::ComposedVertex first = display().vertexAt(i);
+        const vq::ComposedVertex again = display().vertexAt(i + 24);
+        EXPECT_NEAR(again.x - first.x, dx, tolerance);
+        EXPECT_NEAR(again.y - first.y, dy, tolerance);
+        EXPECT_EQ(again.u, first.u);
+        EXPECT_EQ(again.v, first.v);
+    }
+    // A different character uses a different part of the glyph texture.
+    EXPECT_NE(display().vertexAt(18).u, display().vertexAt(6).u);
+}
+
+struct CountCase {
+    const char* name;
+    Vector position;
+    char ch;
+    size_t vertices;
+};
+
+TEST_F(DisplayManagerTest, VertexCountsFollowCharacterAndBounds) {
+    const CountCase cases[] = {
+        {"space", {5, 5}, ' ', 6},
+        {"tab", {5, 5}, '\t', 6},
+        {"line feed", {5, 5}, '\n', 6},
+        {"letter", {5, 5}, 'A', 12},
+        {"left of the window", {-1, 5}, 'A', 0},
+        {"below the last row", {5, 31}, 'A', 0},
+        {"just above the window", {5, -0.01f}, 'A', 0},
+        {"just past the last column", {115.01f, 5}, 'A', 0},
+        {"far corner itself", {115, 30}, 'A', 12},
+        {"origin", {0, 0}, 'A', 12},
+    };
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        display().discardFrame();
+        EXPECT_EQ(display().drawChar(c.position, c.ch, vq::White), 0);
+        EXPECT_EQ(display().vertexCount(), c.vertices);
+    }
+}
+
+struct ColorCase {
+    int32_t color;
+    vq::Rgba expected;
+};
+
+TEST_F(DisplayManagerTest, GlyphColourComesFromTheTableWithFallbackAndCustom) {
+    display().setCustomColor(0x11223344u);
+    EXPECT_EQ(display().getCustomColor(), 0x11223344u);
+    const ColorCase cases[] = {
+        {vq::Black, {0, 0, 0, 255}},       {vq::Red, {255, 0, 0, 255}},
+        {vq::Orange, {255, 158, 0, 255}},  {vq::Brown, {135, 95, 0, 255}},
+        {vq::Purple, {128, 0, 128, 255}},  {vq::Cyan, {0, 255, 255, 255}},
+        {vq::White, {255, 255, 255, 255}}, {vq::Custom, {0x11, 0x22, 0x33, 0x44}},
+        {12, {157, 105, 46, 255}},         {-1, {157, 105, 46, 255}},
+    };
+    for (const ColorCase& c : cases) {
+        SCOPED_TRACE(c.color);
+        display().discardFrame();
+        display().drawChar(Vector(1, 1), '#', c.color);
+        ASSERT_EQ(display().vertexCount(), 12u);
+        EXPECT_EQ(display().vertexAt(0).color, (vq::Rgba{0, 0, 0, 255}));
+        EXPECT_EQ(display().vertexAt(11).color, c.expected);
+    }
+}
+
+struct TextCase {
+    const char* name;
+    std::string text;
+    Justification justification;
+    Vector position;
+    std::vector<Vector> cells;
+};
+
+TEST_F(DisplayManagerTest, TextLinesAreJustifiedOneByOne) {
+    const TextCase cases[] = {
+        {"center odd", "abc", Justification::Center, {10, 4}, {{9, 4}, {10, 4}, {11, 4}}},
+        {"right", "abc", Justification::Right, {10, 4}, {{7, 4}, {8, 4}, {9, 4}}},
+        {"left", "abc", Justification::Left, {10, 4}, {{10, 4}, {11, 4}, {12, 4}}},
+        {"unknown is left", "ab", static_cast<Justification>(7), {10, 4}, {{10, 4}, {11, 4}}},
+        {"center five",
+         "abcde",
+         Justification::Center,
+         {57, 1},
+         {{55, 1}, {56, 1}, {57, 1}, {58, 1}, {59, 1}}},
+        {"center four",
+         "abcd",
+         Justification::Center,
+         {57, 1},
+         {{55, 1}, {56, 1}, {57, 1}, {58, 1}}},
+        {"two lines centred each",
+         "ab\ncdef",
+         Justification::Center,
+         {20, 3},
+         {{19, 3}, {20, 3}, {18, 4}, {19, 4}, {20, 4}, {21, 4}}},
+        {"empty line keeps its row", "a\n\nb", Justification::Left, {2, 2}, {{2, 2}, {2, 4}}},
+        {"trailing line feed adds nothing", "ab\n", Justification::Right, {5, 0}, {{3, 0}, {4, 0}}},
+        {"empty text", "", Justification::Left, {5, 5}, {}},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        display().discardFrame();
+        EXPECT_EQ(display().drawText(c.position, c.text, c.justification, vq::White), 0);
+        const std::vector<Vector> cells = glyphCells();
+        ASSERT_EQ(cells.size(), c.cells.size());
+        for (size_t i = 0; i < cells.size(); ++i) {
+            EXPECT_EQ(cells[i], c.cells[i])
+                << "character " << i << " at (" << cells[i].x << ", " << cells[i].y << ")";
+        }
+    }
+}
+
+TEST_F(DisplayManagerTest, SpacesInTextPaintBackgroundOnly) {
+    EXPECT_EQ(display().drawText(Vector(0, 0), "a  b", Justification::Left, vq::White), 0);
+    ASSERT_EQ(display().vertexCount(), 12u + 6u + 6u + 12u);
+    EXPECT_EQ(cellOfBackground(12), Vector(1, 0));
+    EXPECT_EQ(cellOfBackground(18), Vector(2, 0));
+    EXPECT_EQ(cellOfBackground(24), Vector(3, 0));
+}
+
+TEST_F(DisplayManagerTest, TextReportsTheLastCharacterResult) {
+    // Every character lies outside the window: each drawChar returns 0 and draws nothing.
+    EXPECT_EQ(display().drawText(Vector(-10, 2), "abc", Justification::Left, vq::White), 0);
+    EXPECT_EQ(display().vertexCount(), 0u);
+    display().shutDown();
+    EXPECT_EQ(display().drawText(Vector(1, 2), "abc", Justification::Left, vq::White), -1);
+}
+
+struct CameraCase {
+    const char* name;
+    bool viewRelative;
+    Vector position;
+    bool drawn;
+    Vector shownAt;
+};
+
+TEST_F(DisplayManagerTest, ViewRelativeCharactersAreShiftedByTheCurrentView) {
+    // Without a view nothing moves, relative or not.
+    for (bool relative : {true, false}) {
+        display().discardFrame();
+        display().setViewRelative(relative);
+        display().drawChar(Vector(10, 5), 'x', vq::White);
+        ASSERT_EQ(display().vertexCount(), 12u);
+        EXPECT_EQ(cellOfBackground(0), Vector(10, 5));
+    }
+
+    ASSERT_EQ(vq::CameraManager::getInstance().addView("main", Vector(20, 0)), 0);
+    const CameraCase cases[] = {
+        {"relative inside the view", true, {30, 5}, true, {10, 5}},
+        {"relative left of the view", true, {10, 5}, false, {}},
+        {"fixed stays in its cell", false, {30, 5}, true, {30, 5}},
+    };
+    for (const CameraCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        display().discardFrame();
+        display().setViewRelative(c.viewRelative);
+        EXPECT_EQ(display().drawChar(c.position, 'x', vq::White), 0);
+        ASSERT_EQ(display().vertexCount(), c.drawn ? 12u : 0u);
+        if (c.drawn) {
+            EXPECT_EQ(cellOfBackground(0), c.shownAt);
+        }
+    }
+}
+
+TEST_F(DisplayManagerTest, SwapShowsTheFrameAndStartsAnEmptyOne) {
+    EXPECT_EQ(display().swapBuffers(), 0);
+    display().drawText(Vector(0, 0), "frame one", Justification::Left, vq::Green);
+    EXPECT_GT(display().vertexCount(), 0u);
+    EXPECT_EQ(display().swapBuffers(), 0);
+    EXPECT_EQ(display().vertexCount(), 0u);
+    // Only blanks: the frame still draws with the glyph texture of the one size.
+    display().drawText(Vector(0, 0), "   ", Justification::Left, vq::Green);
+    EXPECT_EQ(display().swapBuffers(), 0);
+    EXPECT_EQ(display().vertexCount(), 0u);
+}
+
+TEST(DisplayManagerFont, MissingFontClosesTheWindowAndSaysWhy) {
+    auto& camera = vq::CameraManager::getInstance();
+    ASSERT_EQ(camera.startUp(), 0);
+    display().setFontFile("no-such-font.ttf");
+    EXPECT_EQ(display().startUp(), -1);
+    EXPECT_FALSE(display().isStarted());
+    EXPECT_EQ(display().getWindow(), nullptr);
+    EXPECT_EQ(display().getColumns(), -1);
+    EXPECT_EQ(display().getFailureReason(), "could not open the font file \"no-such-font.ttf\"");
+
+    // The failure leaves nothing behind: with the font back the display starts normally.
+    display().setFontFile(DisplayManager::defaultFontFile);
+    EXPECT_EQ(display().startUp(), 0);
+    EXPECT_TRUE(display().getFailureReason().empty());
+    display().shutDown();
+    camera.shutDown();
+}
+
+TEST(DisplayManagerFont, GameStartUpRollsBackWhenTheDisplayFails) {
+    display().setFontFile("no-such-font.ttf");
+    auto& game = vq::GameManager::getInstance();
+    EXPECT_EQ(game.startUp(false), -1);
+    display().setFontFile(DisplayManager::defaultFontFile);
+
+    const std::vector<const vq::Manager*> managers{
+        &game,
+        &vq::LogManager::getInstance(),
+        &vq::CameraManager::getInstance(),
+        &display(),
+        &vq::WorldManager::getInstance(),
+        &vq::EventManager::getInstance(),
+        &vq::InputManager::getInstance(),
+        &vq::ResourceManager::getInstance(),
+        &vq::TimerManager::getInstance(),
+    };
+    for (const vq::Manager* manager : managers) {
+        EXPECT_FALSE(manager->isStarted()) << manager->getType();
+    }
+    EXPECT_NE(game.getFailureReason().find("no-such-font.ttf"), std::string::npos)
+        << game.getFailureReason();
+    game.shutDown();
+}
+
+} // namespace

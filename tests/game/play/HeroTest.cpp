@@ -1,0 +1,183 @@
+#include "game/play/Hero.hpp"
+
+#include "engine/core/GameManager.hpp"
+#include "engine/events/EventCollision.hpp"
+#include "game/mapgen/EventMapGenDone.hpp"
+#include "game/play/Enemy.hpp"
+#include "game/play/MapExit.hpp"
+#include "game/play/PlayFixture.hpp"
+#include "game/play/Seed.hpp"
+#include "game/play/Tree.hpp"
+#include "game/screens/GameOver.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using vq::Key;
+using vq::KeyAction;
+
+class HeroTest : public vqtest::PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        owl = new Hero();
+        owl->setPosition(vq::Vector(40, 12));
+    }
+    void tapHop() { frame({{Key::W, KeyAction::Pressed}, {Key::W, KeyAction::Released}}); }
+    float column() const { return owl->getPosition().x; }
+
+    Hero* owl = nullptr;
+};
+
+TEST_F(HeroTest, NewOwlShowsZeroTotalsAndTheWholeSeedCount) {
+    place<nivlet::Seed>(10, 10);
+    place<nivlet::Seed>(12, 10);
+    frame();
+    EXPECT_EQ(owl->getFacing(), Hero::facingRight);
+    EXPECT_EQ(owl->statusText(),
+              "seeds: 0    remaining: 2    moves: 0    maps: 0    Level Time: 0.0 second(s)");
+}
+
+struct TurnCase {
+    int32_t from;
+    Key key;
+    int32_t to;
+};
+
+class HeroTurnTest : public HeroTest, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(HeroTurnTest, QuarterTurnCountsAMove) {
+    while (owl->getFacing() != GetParam().from) {
+        press(Key::D);
+    }
+    const int32_t movesBefore = owl->getMoves();
+    press(GetParam().key);
+    EXPECT_EQ(owl->getFacing(), GetParam().to);
+    EXPECT_EQ(owl->getMoves(), movesBefore + 1);
+    EXPECT_EQ(owl->getAnimation().getIndex(), GetParam().to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, HeroTurnTest,
+                         ::testing::Values(TurnCase{Hero::facingRight, Key::D, Hero::facingDown},
+                                           TurnCase{Hero::facingDown, Key::A, Hero::facingRight},
+                                           TurnCase{Hero::facingUp, Key::A, Hero::facingLeft},
+                                           TurnCase{Hero::facingLeft, Key::D, Hero::facingUp}));
+
+TEST_F(HeroTest, HeldHopRepeatsEverySixFramesUntilReleased) {
+    press(Key::W);
+    EXPECT_EQ(column(), 42);
+    frames(5);
+    EXPECT_EQ(column(), 42);
+    frame();
+    EXPECT_EQ(column(), 44);
+    frames(6);
+    EXPECT_EQ(column(), 46);
+    frame({{Key::W, KeyAction::Released}});
+    frames(12);
+    EXPECT_EQ(column(), 46);
+    EXPECT_EQ(owl->getMoves(), 3);
+}
+
+TEST_F(HeroTest, TapsWithinThreeFramesOfAHopAreSwallowed) {
+    tapHop();
+    EXPECT_EQ(column(), 42);
+    tapHop();
+    tapHop();
+    EXPECT_EQ(column(), 42);
+    tapHop();
+    EXPECT_EQ(column(), 44);
+    EXPECT_EQ(owl->getMoves(), 2);
+}
+
+TEST_F(HeroTest, TwoPressesInOneFrameHopOnceOntoASeedAndCountItOnce) {
+    place<nivlet::Seed>(42, 12);
+    frame({{Key::W}, {Key::W}});
+    EXPECT_EQ(column(), 42);
+    EXPECT_EQ(owl->getSeeds(), 1);
+    EXPECT_EQ(owl->getMoves(), 1);
+    EXPECT_EQ(count(nivlet::seedType), 0);
+    EXPECT_EQ(owl->statusText().rfind("seeds: 1    remaining: 0    moves: 1", 0), 0u);
+    frame({{Key::W, KeyAction::Released}});
+    frames(2);
+    tapHop();
+    EXPECT_EQ(column(), 44);
+    EXPECT_EQ(owl->getSeeds(), 1);
+}
+
+TEST_F(HeroTest, WindowEdgeStopsTheHopWithoutCountingIt) {
+    owl->setPosition(vq::Vector(114, 12));
+    press(Key::W);
+    frames(12);
+    EXPECT_EQ(column(), 114);
+    EXPECT_EQ(owl->getMoves(), 0);
+    EXPECT_FALSE(owl->isDead());
+
+    owl->setPosition(vq::Vector(-20, -20));
+    for (Key turn : {Key::D, Key::D, Key::D, Key::D}) {
+        press(turn);
+        frames(3);
+        tapHop();
+        EXPECT_EQ(owl->getPosition(), vq::Vector(-20, -20));
+    }
+}
+
+TEST_F(HeroTest, EscapeEndsTheGameWithoutAMove) {
+    press(Key::Escape);
+    EXPECT_TRUE(vq::GameManager::getInstance().isGameOver());
+    EXPECT_EQ(owl->getMoves(), 0);
+}
+
+TEST_F(HeroTest, HoppingIntoATreeKillsOnceAndCountsTheFatalHop) {
+    place<nivlet::Tree>(42, 12);
+    press(Key::D);
+    press(Key::A);
+    // Two hops into the tree in one frame: the second finds the owl already dead.
+    owl->hop();
+    owl->hop();
+    EXPECT_TRUE(owl->isDead());
+    frame();
+    EXPECT_EQ(count(heroType), 0);
+    auto screens = vq::WorldManager::getInstance().objectsByType(gameOverType);
+    ASSERT_EQ(screens.count(), 1);
+    EXPECT_EQ(static_cast<GameOver*>(screens.at(0))->getMoves(), 3);
+}
+
+TEST_F(HeroTest, ABugSteppingOntoTheOwlKillsIt) {
+    auto* bug = place<nivlet::Enemy>(42, 12);
+    EXPECT_EQ(vq::WorldManager::getInstance().moveObject(bug, vq::Vector(40, 12)), -1);
+    EXPECT_TRUE(owl->isDead());
+    frame();
+    EXPECT_EQ(count(heroType), 0);
+    EXPECT_EQ(count(gameOverType), 1);
+}
+
+TEST_F(HeroTest, IgnoresUndefinedKeysActionsAndLonelyCollisions) {
+    const std::vector<vqtest::KeyInput> inputs{{Key::Undefined, KeyAction::Pressed},
+                                               {Key::W, KeyAction::Undefined},
+                                               {static_cast<Key>(500), KeyAction::Pressed},
+                                               {static_cast<Key>(-3), KeyAction::Pressed}};
+    for (const auto& input : inputs) {
+        EXPECT_EQ(owl->eventHandler(vq::EventKeyboard(input.key, input.action)), 0);
+    }
+    EXPECT_EQ(owl->eventHandler(vq::EventCollision(owl, nullptr, vq::Vector(1, 1))), 0);
+    EXPECT_EQ(owl->getMoves(), 0);
+    EXPECT_EQ(owl->getPosition(), vq::Vector(40, 12));
+}
+
+TEST_F(HeroTest, BeingRunIntoBySomethingHarmlessChangesNothing) {
+    auto* seed = place<nivlet::Seed>(42, 12);
+    EXPECT_EQ(owl->eventHandler(vq::EventCollision(seed, owl, vq::Vector(40, 12))), 0);
+    EXPECT_FALSE(seed->isCollected());
+}
+
+TEST_F(HeroTest, BugsOfTheLevelAppearOnlyForASuccessfulMap) {
+    vq::EventManager::getInstance().dispatch(nivlet::EventMapGenDone({"boom"}));
+    EXPECT_EQ(count(nivlet::enemyType), 0);
+    vq::EventManager::getInstance().dispatch(nivlet::EventMapGenDone());
+    EXPECT_EQ(count(nivlet::enemyType), 0); // level 1
+}
+
+} // namespace

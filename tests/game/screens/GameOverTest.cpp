@@ -1,0 +1,141 @@
+#include "game/screens/GameOver.hpp"
+
+#include "game/play/Seed.hpp"
+#include "game/play/Tree.hpp"
+#include "game/screens/HighScores.hpp"
+#include "game/screens/TitleScreen.hpp"
+#include "support/EngineFixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace {
+
+using vq::Key;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class GameOverTest : public vqtest::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        std::remove(nivlet::highScoreFile().c_str());
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        std::remove(nivlet::highScoreFile().c_str());
+    }
+    // Lets the input delay run out.
+    void waitOutDelay() { frames(GameOver::inputDelayFrames - 1); }
+    void type(std::initializer_list<Key> keys) {
+        for (Key key : keys) {
+            press(key);
+        }
+    }
+};
+
+TEST_F(GameOverTest, KeysAreIgnoredUntilTheThirtiethStep) {
+    auto* screen = new GameOver(12, 3, 1, 20.0);
+    ASSERT_TRUE(screen->isAskingInitials());
+    for (int i = 0; i < GameOver::inputDelayFrames - 1; ++i) {
+        press(Key::A);
+    }
+    EXPECT_EQ(screen->getInitials(), "");
+    press(Key::A);
+    EXPECT_EQ(screen->getInitials(), "A");
+}
+
+TEST_F(GameOverTest, EmptyTableRanksFirstAndSavesOnlyAfterThreeInitialsAndEnter) {
+    auto* screen = new GameOver(40, 5, 2, 61.237);
+    EXPECT_EQ(screen->getRank(), 0);
+    waitOutDelay();
+    type({Key::A, Key::B, Key::Backspace, Key::C});
+    EXPECT_EQ(screen->getInitials(), "AC");
+    press(Key::Enter);
+    EXPECT_TRUE(screen->isAskingInitials());
+    EXPECT_EQ(readFile(nivlet::highScoreFile()), "");
+
+    type({Key::Space, Key::Escape, Key::Left}); // neither type nor leave the prompt
+    type({Key::Num7, Key::Numpad1});            // the fourth character is swallowed
+    EXPECT_EQ(screen->getInitials(), "AC7");
+    press(Key::Enter);
+    EXPECT_FALSE(screen->isAskingInitials());
+    EXPECT_EQ(screen->getRank(), 0);
+    EXPECT_EQ(readFile(nivlet::highScoreFile()), "name,seeds,levels,time\nAC7,5,2,61.24\n");
+}
+
+TEST_F(GameOverTest, DigitOnlyInitialsFromBothNumberRowsAreSavedAsTyped) {
+    auto* screen = new GameOver(1, 1, 0, 2.0);
+    waitOutDelay();
+    type({Key::Num0, Key::Numpad9, Key::Num5, Key::Enter});
+    EXPECT_FALSE(screen->isAskingInitials());
+    EXPECT_EQ(nivlet::loadHighScores().at(0).name, "095");
+}
+
+TEST_F(GameOverTest, RunOutsideTheTopTenAsksNothingAndReturnsToTitle) {
+    {
+        std::ofstream file(nivlet::highScoreFile());
+        file << "name,seeds,levels,time\n";
+        for (int i = 0; i < 10; ++i) {
+            file << "AAA,50,5,10.00\n";
+        }
+    }
+    new Tree();
+    new Seed();
+    auto* screen = new GameOver(3, 1, 0, 5.0);
+    EXPECT_EQ(screen->getRank(), -1);
+    EXPECT_FALSE(screen->isAskingInitials());
+    waitOutDelay();
+    press(Key::Z);
+    EXPECT_EQ(count(gameOverType), 1);
+    frame();
+    EXPECT_EQ(count(gameOverType), 0);
+    EXPECT_EQ(count(titleScreenType), 1);
+    EXPECT_EQ(count("Tree"), 0);
+    EXPECT_EQ(count("Seed"), 0);
+}
+
+TEST_F(GameOverTest, RefusedTotalsRecordNothing) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Totals {
+        int32_t seeds;
+        int32_t maps;
+        double time;
+    };
+    for (const Totals& t : {Totals{-1, 0, 1.0}, Totals{1, -1, 1.0}, Totals{1, 0, -1.0},
+                            Totals{1, 0, nan}, Totals{1, 0, inf}}) {
+        auto* screen = new GameOver(1, t.seeds, t.maps, t.time);
+        EXPECT_EQ(screen->getRank(), -1);
+        EXPECT_FALSE(screen->isAskingInitials());
+    }
+    waitOutDelay();
+    type({Key::A, Key::B, Key::C, Key::Enter});
+    EXPECT_EQ(readFile(nivlet::highScoreFile()), "");
+}
+
+TEST_F(GameOverTest, SavedRunReturnsToATitleOnTheNextKey) {
+    new GameOver(4, 2, 0, 3.0);
+    waitOutDelay();
+    type({Key::X, Key::Y, Key::Z, Key::Enter});
+    press(Key::Enter);
+    frame();
+    EXPECT_EQ(count(gameOverType), 0);
+    auto titles = vq::WorldManager::getInstance().objectsByType(titleScreenType);
+    ASSERT_EQ(titles.count(), 1);
+    EXPECT_EQ(static_cast<TitleScreen*>(titles.at(0))->getSelectedOption(),
+              TitleScreen::optionPlay);
+    EXPECT_EQ(nivlet::loadHighScores().at(0).name, "XYZ");
+}
+
+} // namespace

@@ -1,0 +1,523 @@
+#include "game/screens/HighScores.hpp"
+
+#include "engine/core/LogManager.hpp"
+#include "engine/display/DisplayManager.hpp"
+#include "game/FileTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nivlet::HighScoreEntry;
+namespace fs = std::filesystem;
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+HighScoreEntry run(int32_t seeds, int32_t levels, double time, const std::string& name = "---") {
+    HighScoreEntry entry;
+    entry.seeds = seeds;
+    entry.levels = levels;
+    entry.time = time;
+    entry.name = name;
+    return entry;
+}
+
+void expectSameEntries(const std::vector<HighScoreEntry>& actual,
+                       const std::vector<HighScoreEntry>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        EXPECT_EQ(actual[i].name, expected[i].name);
+        EXPECT_EQ(actual[i].seeds, expected[i].seeds);
+        EXPECT_EQ(actual[i].levels, expected[i].levels);
+        EXPECT_DOUBLE_EQ(actual[i].time, expected[i].time);
+    }
+}
+
+// Test names from the cases' descriptions.
+template <typename Case> std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.what;
+    for (char& c : name) {
+        c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+    }
+    return name;
+}
+
+// Ten runs of 100, 90, ..., 10 seeds, one level and 5 seconds each.
+std::string fullTableFile() {
+    std::string text = "name,seeds,levels,time\n";
+    for (int i = 0; i < 10; ++i) {
+        text += "R" + std::to_string(10 + i) + "," + std::to_string(100 - 10 * i) + ",1,5.00\n";
+    }
+    return text;
+}
+
+// Every test works on a table file of its own in a temporary folder.
+class HighScoresTest : public ::testing::Test {
+protected:
+    void SetUp() override { nivlet::setHighScoreFile(table().string()); }
+    void TearDown() override {
+        nivlet::setHighScoreFile(nivlet::highScoreFileName);
+        vq::LogManager::getInstance().shutDown();
+    }
+
+    fs::path table() const { return folder / "highscores.csv"; }
+    void writeTable(const std::string& text) const { filetest::writeFile(table(), text); }
+    std::string readTable() const { return filetest::readFile(table()); }
+
+    filetest::TempFolder folder;
+};
+
+// ---- one row ------------------------------------------------------------------------------
+
+struct RowCase {
+    const char* line;
+    bool parses;
+    HighScoreEntry expected; // only looked at when parses
+};
+
+void PrintTo(const RowCase& c, std::ostream* out) {
+    *out << '"' << c.line << '"';
+}
+
+class ParseRowTest : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(ParseRowTest, ReadsOnlyWholeValidRows) {
+    const RowCase& c = GetParam();
+    const HighScoreEntry untouched = run(-5, -6, -7.0, "ZZZ");
+    HighScoreEntry entry = untouched;
+    EXPECT_EQ(nivlet::parseHighScoreRow(c.line, entry), c.parses);
+    expectSameEntries({entry}, {c.parses ? c.expected : untouched});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ParseRowTest,
+    ::testing::Values(
+        // the written form and the older unnamed form
+        RowCase{"ABC,12,3,45.67", true, run(12, 3, 45.67, "ABC")},
+        RowCase{"9,2,30.00", true, run(9, 2, 30.0)}, RowCase{"9,2,30.00\r", true, run(9, 2, 30.0)},
+        RowCase{"ABC,9,2,30.00\r", true, run(9, 2, 30.0, "ABC")},
+        // not entries: wrong field counts and the headers
+        RowCase{"", false, {}}, RowCase{"abc", false, {}}, RowCase{"1;2;3", false, {}},
+        RowCase{"4,5", false, {}}, RowCase{",,", false, {}}, RowCase{",", false, {}},
+        RowCase{"5,2,", false, {}}, RowCase{"1,2,3,4,5", false, {}},
+        RowCase{"name,seeds,levels,time", false, {}}, RowCase{"seeds,levels,time", false, {}},
+        // a comma that ends the line opens no field
+        RowCase{"5,2,3,", true, run(5, 2, 3.0)}, RowCase{"ABC,5,2,3,", true, run(5, 2, 3.0, "ABC")},
+        // white space around the numbers and a sign are read
+        RowCase{" 5 , +2 ,\t3.5 ", true, run(5, 2, 3.5)},
+        RowCase{"7,1,12.50", true, run(7, 1, 12.5)}, RowCase{"7,1,30", true, run(7, 1, 30.0)},
+        RowCase{"7,1,1e2", true, run(7, 1, 100.0)}, RowCase{"0,0,0", true, run(0, 0, 0.0)},
+        // anything else in a number field fails the row
+        RowCase{",2,3", false, {}}, RowCase{"5,,3", false, {}}, RowCase{"5,2, ", false, {}},
+        RowCase{"5.5,2,3", false, {}}, RowCase{"5x,2,3", false, {}}, RowCase{"5 6,2,3", false, {}},
+        RowCase{"0x10,2,3", false, {}}, RowCase{"5,2,0x10", false, {}},
+        RowCase{"5,2,3.0s", false, {}}, RowCase{"5,2,abc", false, {}},
+        // 32-bit limits
+        RowCase{"2147483647,0,0", true, run(2147483647, 0, 0.0)},
+        RowCase{"2147483648,0,0", false, {}}, RowCase{"0,99999999999999999999,0", false, {}},
+        // refused values
+        RowCase{"-3,1,2.00", false, {}}, RowCase{"2,-1,2.00", false, {}},
+        RowCase{"2,1,-2.00", false, {}}, RowCase{"2,1,nan", false, {}},
+        RowCase{"2,1,inf", false, {}}, RowCase{"2,1,1e999", false, {}},
+        // a bad name never fails a row
+        RowCase{"abc,1,2,3", true, run(1, 2, 3.0)}, RowCase{"ABCD,1,2,3", true, run(1, 2, 3.0)},
+        RowCase{",1,2,3", true, run(1, 2, 3.0)},
+        RowCase{"123,1,2,3", true, run(1, 2, 3.0, "123")}));
+
+// ---- the name rule ------------------------------------------------------------------------
+
+TEST(NameRuleTest, KeepsOnlyThreeCapitalsOrDigits) {
+    const struct {
+        const char* name;
+        const char* kept;
+    } cases[] = {
+        {"ABC", "ABC"},
+        {"Z9A", "Z9A"},
+        {"123", "123"},
+        {"abc", "---"},
+        {"AbC", "---"},
+        {"AB", "---"},
+        {"ABCD", "---"},
+        {"", "---"},
+        {"A,C", "---"},
+        {"A C", "---"},
+        {"A-C", "---"},
+        {"\xC3\x84"
+         "B",
+         "---"},
+        {"---", "---"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(nivlet::applyNameRule(c.name), c.kept) << '"' << c.name << '"';
+    }
+}
+
+// ---- loading ------------------------------------------------------------------------------
+
+struct LoadCase {
+    const char* what;
+    const char* file;
+    std::vector<HighScoreEntry> expected;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class LoadTest : public HighScoresTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadTest, KeepsGoodRowsInFileOrder) {
+    writeTable(GetParam().file);
+    expectSameEntries(nivlet::loadHighScores(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadTest,
+    ::testing::Values(
+        LoadCase{"malformed rows",
+                 "name,seeds,levels,time\nabc\n1;2;3\n4,5\n,,\n\n7,1,12.50\n",
+                 {run(7, 1, 12.5)}},
+        LoadCase{"refused values",
+                 "name,seeds,levels,time\n-3,1,2.00\n2,-1,2.00\n2,1,-2.00\n2,1,nan\n2,1,inf\n"
+                 "4,1,3.00\n",
+                 {run(4, 1, 3.0)}},
+        LoadCase{"older form with CR LF and LF",
+                 "seeds,levels,time\r\n9,2,30.00\r\n8,1,20.00\n",
+                 {run(9, 2, 30.0), run(8, 1, 20.0)}},
+        LoadCase{"named and unnamed rows mixed",
+                 "name,seeds,levels,time\nABC,9,2,30.00\n7,1,20.00\nab,5,0,1.00\n",
+                 {run(9, 2, 30.0, "ABC"), run(7, 1, 20.0), run(5, 0, 1.0)}},
+        LoadCase{
+            "never sorted", "1,0,1.00\nBBB,5,0,1.00\n", {run(1, 0, 1.0), run(5, 0, 1.0, "BBB")}},
+        LoadCase{"last line without a line feed",
+                 "ABC,3,1,2.50\nDEF,2,1,2.50",
+                 {run(3, 1, 2.5, "ABC"), run(2, 1, 2.5, "DEF")}},
+        LoadCase{"header only", "name,seeds,levels,time\n", {}}, LoadCase{"empty file", "", {}}),
+    caseName<LoadCase>);
+
+TEST_F(HighScoresTest, LoadWithoutFileIsEmpty) {
+    EXPECT_TRUE(nivlet::loadHighScores().empty());
+}
+
+TEST_F(HighScoresTest, LoadStopsAfterTenGoodRows) {
+    std::string text = "name,seeds,levels,time\n";
+    std::vector<HighScoreEntry> expected;
+    for (int i = 0; i < 13; ++i) {
+        text += std::to_string(50 - i) + ",1,2.00\n";
+        if (i % 4 == 1) {
+            text += "not a row\n"; // bad rows between good ones do not count
+        }
+        if (i < 10) {
+            expected.push_back(run(50 - i, 1, 2.0));
+        }
+    }
+    writeTable(text);
+    expectSameEntries(nivlet::loadHighScores(), expected);
+}
+
+// ---- ranking ------------------------------------------------------------------------------
+
+struct RankCase {
+    const char* what;
+    std::optional<std::string> file; // none: no file at all
+    HighScoreEntry run;
+    int32_t place;
+};
+
+void PrintTo(const RankCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class RankTest : public HighScoresTest, public ::testing::WithParamInterface<RankCase> {};
+
+TEST_P(RankTest, FindsThePlaceOfTheFirstBeatenRow) {
+    if (GetParam().file) {
+        writeTable(*GetParam().file);
+    }
+    EXPECT_EQ(nivlet::rankRun(GetParam().run), GetParam().place);
+}
+
+const std::string oneRow = "name,seeds,levels,time\nABC,5,2,10.00\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RankTest,
+    ::testing::Values(
+        RankCase{"no file", std::nullopt, run(0, 0, 0.0), 0},
+        RankCase{"equal goes below", oneRow, run(5, 2, 10.0, "ABC"), 1},
+        RankCase{"more seeds", oneRow, run(6, 0, 99.0), 0},
+        RankCase{"fewer seeds", oneRow, run(4, 9, 1.0), 1},
+        RankCase{"equal seeds more levels", oneRow, run(5, 3, 99.0), 0},
+        RankCase{"equal seeds fewer levels", oneRow, run(5, 1, 1.0), 1},
+        RankCase{"equal seeds and levels faster", oneRow, run(5, 2, 9.999), 0},
+        RankCase{"equal seeds and levels slower", oneRow, run(5, 2, 10.001), 1},
+        RankCase{"full table tie with the last", fullTableFile(), run(10, 1, 5.0), -1},
+        RankCase{"full table below the last", fullTableFile(), run(9, 9, 0.0), -1},
+        RankCase{"full table beats only the last", fullTableFile(), run(10, 1, 4.99), 9},
+        RankCase{"full table middle", fullTableFile(), run(55, 0, 0.0), 5},
+        RankCase{"full table best", fullTableFile(), run(101, 0, 0.0), 0},
+        RankCase{"negative seeds", std::nullopt, run(-1, 0, 0.0), -1},
+        RankCase{"negative levels", std::nullopt, run(0, -1, 0.0), -1},
+        RankCase{"negative time", std::nullopt, run(0, 0, -0.5), -1},
+        RankCase{"nan time", std::nullopt, run(0, 0, nan), -1},
+        RankCase{"infinite time", std::nullopt, run(0, 0, inf), -1}),
+    caseName<RankCase>);
+
+// ---- saving -------------------------------------------------------------------------------
+
+TEST_F(HighScoresTest, SavedFileHoldsHeaderAndRowsBestFirst) {
+    EXPECT_EQ(nivlet::saveRun(run(5, 1, 12.346, "MID")), 0);
+    EXPECT_EQ(nivlet::saveRun(run(9, 0, 3.0, "TOP")), 0);
+    // Equal to the stored 12.35: goes below it.
+    EXPECT_EQ(nivlet::saveRun(run(5, 1, 12.35, "TIE")), 2);
+    // Compared at full precision, 12.349 beats the stored 12.35 although it is saved as 12.35.
+    EXPECT_EQ(nivlet::saveRun(run(5, 1, 12.349, "FST")), 1);
+    EXPECT_EQ(nivlet::saveRun(run(1, 0, 0.004, "abc")), 4);
+    EXPECT_EQ(readTable(), "name,seeds,levels,time\n"
+                           "TOP,9,0,3.00\n"
+                           "FST,5,1,12.35\n"
+                           "MID,5,1,12.35\n"
+                           "TIE,5,1,12.35\n"
+                           "---,1,0,0.00\n");
+    // No temporary file is left beside the table.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(HighScoresTest, SavedNamesFollowTheNameRule) {
+    const struct {
+        const char* name;
+        const char* saved;
+    } cases[] = {{"ABCD", "---"}, {"A,C", "---"}, {"abc", "---"}, {"909", "909"}, {"Q7X", "Q7X"}};
+    for (const auto& c : cases) {
+        fs::remove(table());
+        ASSERT_EQ(nivlet::saveRun(run(1, 2, 3.0, c.name)), 0);
+        EXPECT_EQ(readTable(), std::string("name,seeds,levels,time\n") + c.saved + ",1,2,3.00\n")
+            << c.name;
+    }
+}
+
+TEST_F(HighScoresTest, SavingRewritesAnOlderFileInTheCurrentForm) {
+    writeTable("seeds,levels,time\r\n9,2,30.00\r\n8,1,20.00\n");
+    EXPECT_EQ(nivlet::saveRun(run(8, 1, 25.0, "NEW")), 2);
+    EXPECT_EQ(readTable(), "name,seeds,levels,time\n---,9,2,30.00\n---,8,1,20.00\n"
+                           "NEW,8,1,25.00\n");
+}
+
+struct FullTableCase {
+    const char* what;
+    HighScoreEntry run;
+    int32_t place;
+};
+
+void PrintTo(const FullTableCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class FullTableTest : public HighScoresTest, public ::testing::WithParamInterface<FullTableCase> {};
+
+TEST_P(FullTableTest, KeepsTenRowsAndDropsTheLast) {
+    writeTable(fullTableFile());
+    const FullTableCase& c = GetParam();
+    ASSERT_EQ(nivlet::saveRun(c.run), c.place);
+    const std::vector<HighScoreEntry> table = nivlet::loadHighScores();
+    ASSERT_EQ(table.size(), 10u);
+    EXPECT_EQ(table[static_cast<size_t>(c.place)].name, c.run.name);
+    EXPECT_EQ(table[static_cast<size_t>(c.place)].seeds, c.run.seeds);
+    // The old tenth row (10 seeds, "R19") is gone; the rest keep their order.
+    for (const HighScoreEntry& entry : table) {
+        EXPECT_NE(entry.name, "R19");
+    }
+    for (size_t i = 1; i < table.size(); ++i) {
+        EXPECT_GE(table[i - 1].seeds, table[i].seeds);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, FullTableTest,
+                         ::testing::Values(FullTableCase{"best", run(500, 0, 1.0, "NEW"), 0},
+                                           FullTableCase{"middle", run(45, 1, 1.0, "NEW"), 6},
+                                           FullTableCase{"last", run(10, 1, 4.0, "NEW"), 9}));
+
+TEST_F(HighScoresTest, RefusedRunsLeaveTheFileAlone) {
+    const HighScoreEntry refused[] = {run(-1, 0, 0.0), run(0, -1, 0.0), run(0, 0, -1.0),
+                                      run(0, 0, nan), run(0, 0, inf)};
+    for (const HighScoreEntry& entry : refused) {
+        EXPECT_EQ(nivlet::saveRun(entry), -1);
+    }
+    EXPECT_FALSE(fs::exists(table()));
+
+    writeTable(fullTableFile());
+    EXPECT_EQ(nivlet::saveRun(run(10, 1, 5.0, "TIE")), -1);
+    EXPECT_EQ(readTable(), fullTableFile());
+}
+
+// ---- saving when the file cannot be written -----------------------------------------------
+
+struct BlockedCase {
+    const char* what;
+    // Arranges the folder so the save fails; returns the table path to use.
+    std::function<fs::path(const fs::path& folder)> block;
+    int32_t place;
+};
+
+void PrintTo(const BlockedCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class BlockedSaveTest : public HighScoresTest, public ::testing::WithParamInterface<BlockedCase> {};
+
+TEST_P(BlockedSaveTest, KeepsTheOldTableAndLogsTheFailure) {
+    ASSERT_NO_FATAL_FAILURE(filetest::startLogIn(folder.path()));
+    const fs::path path = GetParam().block(folder.path());
+    nivlet::setHighScoreFile(path.string());
+    const std::string before = fs::is_regular_file(path) ? filetest::readFile(path) : "";
+    const fs::path temp = path.string() + ".tmp";
+    const bool tempExisted = fs::exists(temp);
+
+    EXPECT_EQ(nivlet::saveRun(run(50, 1, 2.0, "NEW")), GetParam().place);
+
+    if (!before.empty()) {
+        EXPECT_EQ(filetest::readFile(path), before);
+    }
+    // A temporary file of ours is removed again; whatever stood in its place is left alone.
+    EXPECT_EQ(fs::exists(temp), tempExisted);
+    vq::LogManager::getInstance().shutDown();
+    const std::string log = filetest::readLogIn(folder.path());
+    EXPECT_NE(log.find("high scores could not be saved to " + path.string()), std::string::npos)
+        << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, BlockedSaveTest,
+    ::testing::Values(
+        // The temporary file cannot be created: a folder stands in its place.
+        BlockedCase{"temp_path_taken",
+                    [](const fs::path& folder) {
+                        const fs::path path = folder / "highscores.csv";
+                        filetest::writeFile(path, "name,seeds,levels,time\nOLD,7,1,3.25\n"
+                                                  "---,3,0,1.50\n");
+                        fs::create_directory(folder / "highscores.csv.tmp");
+                        return path;
+                    },
+                    0},
+        // The folder of the table does not exist.
+        BlockedCase{"missing_folder",
+                    [](const fs::path& folder) { return folder / "gone" / "highscores.csv"; }, 0},
+        // The temporary file is written but cannot replace the table: a folder is in its place.
+        BlockedCase{"rename_refused",
+                    [](const fs::path& folder) {
+                        const fs::path path = folder / "highscores.csv";
+                        fs::create_directory(path);
+                        filetest::writeFile(path / "keep", "x");
+                        return path;
+                    },
+                    0}),
+    caseName<BlockedCase>);
+
+// ---- drawing ------------------------------------------------------------------------------
+
+const char* const header = "rank   name   seeds   levels       time";
+
+TEST_F(HighScoresTest, EmptyTableShowsHeaderAndNotice) {
+    const std::vector<nivlet::HighScoreText> texts = nivlet::highScoreTableTexts(8, -1);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, header);
+    EXPECT_EQ(texts[0].position, vq::Vector(38, 8));
+    EXPECT_EQ(texts[0].justification, vq::Justification::Left);
+    EXPECT_EQ(texts[0].color, vq::White);
+    EXPECT_EQ(texts[1].text, "no high scores yet");
+    EXPECT_EQ(texts[1].position, vq::Vector(57, 10));
+    EXPECT_EQ(texts[1].justification, vq::Justification::Center);
+    EXPECT_EQ(texts[1].color, vq::White);
+}
+
+TEST_F(HighScoresTest, RowsStandUnderTheHeaderAndOnlyTheHighlightIsYellow) {
+    writeTable("name,seeds,levels,time\nABC,12,3,45.67\n7,1,12.50\n909,0,0,0.04\n");
+    const char* const rows[] = {
+        "  1.    ABC      12        3      45.7s",
+        "  2.    ---       7        1      12.5s",
+        "  3.    909       0        0       0.0s",
+    };
+    const struct {
+        int32_t highlight;
+        int32_t yellowRow; // -1: none
+    } cases[] = {{1, 1}, {0, 0}, {2, 2}, {-1, -1}, {3, -1}, {99, -1}, {-7, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("highlight " + std::to_string(c.highlight));
+        const std::vector<nivlet::HighScoreText> texts =
+            nivlet::highScoreTableTexts(13, c.highlight);
+        ASSERT_EQ(texts.size(), 4u);
+        EXPECT_EQ(texts[0].text, header);
+        EXPECT_EQ(texts[0].position, vq::Vector(38, 13));
+        for (int32_t i = 0; i < 3; ++i) {
+            const nivlet::HighScoreText& row = texts[static_cast<size_t>(i) + 1];
+            EXPECT_EQ(row.text, rows[i]);
+            EXPECT_EQ(row.text.size(), std::string(header).size());
+            EXPECT_EQ(row.position, vq::Vector(38, static_cast<float>(14 + i)));
+            EXPECT_EQ(row.justification, vq::Justification::Left);
+            EXPECT_EQ(row.color, i == c.yellowRow ? vq::Yellow : vq::White);
+        }
+    }
+}
+
+// The display composes 12 vertices for a printed character and 6 for a blank cell.
+size_t verticesFor(const std::vector<nivlet::HighScoreText>& texts) {
+    size_t count = 0;
+    for (const nivlet::HighScoreText& text : texts) {
+        for (const char c : text.text) {
+            count += c == ' ' ? 6 : 12;
+        }
+    }
+    return count;
+}
+
+class HighScoreDrawingTest : public HighScoresTest {
+protected:
+    void SetUp() override {
+        HighScoresTest::SetUp();
+        ASSERT_EQ(display().startUp(), 0) << "needs an X display and vq-font.ttf";
+    }
+    void TearDown() override {
+        display().shutDown();
+        HighScoresTest::TearDown();
+    }
+    static vq::DisplayManager& display() { return vq::DisplayManager::getInstance(); }
+};
+
+TEST_F(HighScoreDrawingTest, DrawsEveryTextInsideTheWindow) {
+    const struct {
+        const char* file; // nullptr: no file
+        int32_t topRow;
+        bool visible;
+    } cases[] = {
+        {nullptr, 8, true},
+        {"ABC,12,3,45.67\n7,1,12.50\n", 13, true},
+        {"ABC,12,3,45.67\n", 500, false},
+        {"ABC,12,3,45.67\n", -40, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("top row " + std::to_string(c.topRow));
+        fs::remove(table());
+        if (c.file != nullptr) {
+            writeTable(c.file);
+        }
+        const size_t before = display().vertexCount();
+        nivlet::drawHighScoreTable(c.topRow, 0);
+        const size_t drawn = display().vertexCount() - before;
+        EXPECT_EQ(drawn, c.visible ? verticesFor(nivlet::highScoreTableTexts(c.topRow, 0)) : 0u);
+        EXPECT_EQ(display().swapBuffers(), 0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+// Every test program runs in a private copy of the run folder: ctest starts many test processes
+// at once, and each writes its own velquon.log and highscores.csv.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+
+    const fs::path runFolder = fs::current_path();
+    std::string pattern = (fs::temp_directory_path() / "velquon-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::cerr << "cannot create a private test folder\n";
+        return 1;
+    }
+    const fs::path privateFolder = pattern;
+    for (const char* shared : {"vq-font.ttf", "Resources"}) {
+        if (fs::exists(runFolder / shared)) {
+            fs::create_symlink(runFolder / shared, privateFolder / shared);
+        }
+    }
+    fs::current_path(privateFolder);
+
+    const int result = RUN_ALL_TESTS();
+
+    fs::current_path(runFolder);
+    std::error_code ignored;
+    fs::remove_all(privateFolder, ignored);
+    return result;
+}

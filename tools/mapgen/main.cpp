@@ -1,0 +1,140 @@
+// nivlet-mapgen: prints a generated map, or generates many and checks them independently.
+#include "game/mapgen/MapGenerator.hpp"
+#include "game/mapgen/MapSettings.hpp"
+#include "tools/mapgen/MapCheck.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint64_t maxCount = 10000000;
+constexpr int reportedProblems = 10;
+
+int usage(const char* message) {
+    std::fprintf(stderr,
+                 "nivlet-mapgen: %s\n"
+                 "usage: nivlet-mapgen --seed N    print the map of seed N (1 to 4294967295)\n"
+                 "       nivlet-mapgen --count N   generate N maps (1 to %llu) from clock seeds,\n"
+                 "                                 report times and check every map\n",
+                 message, static_cast<unsigned long long>(maxCount));
+    return 2;
+}
+
+bool parseNumber(const char* text, uint64_t minimum, uint64_t maximum, uint64_t& value) {
+    const char* end = text + std::strlen(text);
+    const auto [stop, error] = std::from_chars(text, end, value);
+    return error == std::errc() && stop == end && stop != text && value >= minimum &&
+           value <= maximum;
+}
+
+void printErrors(const nivlet::MapGenerator& generator) {
+    if (const auto* log = generator.getGenerationLog()) {
+        for (const auto& text : log->errors()) {
+            std::fprintf(stderr, "%s\n", text.c_str());
+        }
+    }
+}
+
+bool succeeded(const nivlet::MapGenerator& generator) {
+    return generator.getStage() == nivlet::stageValue(nivlet::MapStage::WaitingForThreadExit);
+}
+
+int printSeed(uint32_t seed) {
+    nivlet::MapSettings settings = nivlet::gameMapSettings();
+    settings.seed = seed;
+    nivlet::MapGenerator generator;
+    generator.prepareRun(settings);
+    generator.generateMap();
+    if (!succeeded(generator)) {
+        printErrors(generator);
+        return 1;
+    }
+    std::fputs(nivlet::debugMapText(generator.getFinishedGrid()).c_str(), stdout);
+    return 0;
+}
+
+// Nearest-rank percentile of a sorted list.
+template <typename T> T percentile(const std::vector<T>& sorted, double fraction) {
+    const auto rank = static_cast<size_t>(fraction * static_cast<double>(sorted.size()) + 0.999999);
+    return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
+}
+
+int runCount(uint64_t count) {
+    const nivlet::MapSettings settings = nivlet::gameMapSettings();
+    nivlet::MapGenerator generator;
+    std::vector<double> micros;
+    std::vector<int32_t> seedCounts;
+    micros.reserve(count);
+    seedCounts.reserve(count);
+    uint64_t generationFailures = 0;
+    uint64_t checkFailures = 0;
+    for (uint64_t i = 0; i < count; ++i) {
+        // Seed 0 lets the generator take its seed from the clock, as the game does.
+        generator.prepareRun(settings);
+        const auto start = std::chrono::steady_clock::now();
+        generator.generateMap();
+        const auto stop = std::chrono::steady_clock::now();
+        const uint32_t seed = generator.getWorkingSettings().seed;
+        if (!succeeded(generator)) {
+            if (++generationFailures <= reportedProblems) {
+                std::fprintf(stderr, "seed %u: generation failed:\n", seed);
+                printErrors(generator);
+            }
+            continue;
+        }
+        micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
+        const nivlet::MapCheckResult check = nivlet::checkFinishedMap(
+            generator.getFinishedGrid(), settings.minSeeds, settings.maxSeeds);
+        seedCounts.push_back(check.seeds);
+        if (!check.passed && ++checkFailures <= reportedProblems) {
+            std::fprintf(stderr, "seed %u: check failed: %s\n", seed, check.problem.c_str());
+        }
+    }
+
+    std::printf("maps: %llu generated, %zu succeeded, %llu failed\n",
+                static_cast<unsigned long long>(count), micros.size(),
+                static_cast<unsigned long long>(generationFailures));
+    if (!micros.empty()) {
+        std::sort(micros.begin(), micros.end());
+        std::sort(seedCounts.begin(), seedCounts.end());
+        std::printf("seeds per map: min %d, median %d, max %d\n", seedCounts.front(),
+                    percentile(seedCounts, 0.5), seedCounts.back());
+        std::printf("generation time per map (us): min %.1f, median %.1f, p99 %.1f, max %.1f\n",
+                    micros.front(), percentile(micros, 0.5), percentile(micros, 0.99),
+                    micros.back());
+    }
+    std::printf("independent check: %llu passed, %llu failed\n",
+                static_cast<unsigned long long>(micros.size() - checkFailures),
+                static_cast<unsigned long long>(checkFailures));
+    return checkFailures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        return usage("expected one option and its number");
+    }
+    const std::string option = argv[1];
+    uint64_t value = 0;
+    if (option == "--seed") {
+        if (!parseNumber(argv[2], 1, UINT32_MAX, value)) {
+            return usage("the seed must be a whole number from 1 to 4294967295");
+        }
+        return printSeed(static_cast<uint32_t>(value));
+    }
+    if (option == "--count") {
+        if (!parseNumber(argv[2], 1, maxCount, value)) {
+            return usage("the count must be a whole number from 1 to 10000000");
+        }
+        return runCount(value);
+    }
+    return usage("unknown option");
+}
