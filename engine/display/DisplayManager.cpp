@@ -41,24 +41,25 @@ bool isBlank(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\n';
 }
 
+void putVertex(sf::Vertex& vertex, float x, float y, sf::Color color, float u, float v) {
+    vertex.position.x = x;
+    vertex.position.y = y;
+    vertex.color = color;
+    vertex.texCoords.x = u;
+    vertex.texCoords.y = v;
+}
+
 // Two triangles: (left, top), (right, top), (left, bottom), (left, bottom), (right, top),
-// (right, bottom).
-void writeQuad(sf::Vertex* out, float left, float top, float right, float bottom,
-               const sf::Color& color, float textureLeft, float textureTop, float textureRight,
-               float textureBottom) {
-    out[0].position = sf::Vector2f(left, top);
-    out[0].texCoords = sf::Vector2f(textureLeft, textureTop);
-    out[1].position = sf::Vector2f(right, top);
-    out[1].texCoords = sf::Vector2f(textureRight, textureTop);
-    out[2].position = sf::Vector2f(left, bottom);
-    out[2].texCoords = sf::Vector2f(textureLeft, textureBottom);
-    out[3] = out[2];
-    out[4] = out[1];
-    out[5].position = sf::Vector2f(right, bottom);
-    out[5].texCoords = sf::Vector2f(textureRight, textureBottom);
-    for (int i = 0; i < 6; ++i) {
-        out[i].color = color;
-    }
+// (right, bottom). Every vertex is stored outright rather than copied from one already written:
+// reading freshly stored vertices back stalls the store buffer and doubled the cost of a frame.
+void writeQuad(sf::Vertex* out, float left, float top, float right, float bottom, sf::Color color,
+               float textureLeft, float textureTop, float textureRight, float textureBottom) {
+    putVertex(out[0], left, top, color, textureLeft, textureTop);
+    putVertex(out[1], right, top, color, textureRight, textureTop);
+    putVertex(out[2], left, bottom, color, textureLeft, textureBottom);
+    putVertex(out[3], left, bottom, color, textureLeft, textureBottom);
+    putVertex(out[4], right, top, color, textureRight, textureTop);
+    putVertex(out[5], right, bottom, color, textureRight, textureBottom);
 }
 
 } // namespace
@@ -78,6 +79,27 @@ struct DisplayManager::Impl {
     std::array<GlyphQuad, 256> glyphs{};
     std::array<bool, 256> glyphKnown{};
     int32_t glyphSize = -1;
+
+    // The colours of the Color values Black..Custom and, last, the fallback, ready for the
+    // vertices; building an sf::Color per character is a library call.
+    static constexpr size_t fallbackSlot = Custom + 1;
+    std::array<sf::Color, fallbackSlot + 1> palette{};
+    sf::Color background = sf::Color::Black;
+
+    Impl() {
+        for (int32_t color = Black; color <= White; ++color) {
+            palette[static_cast<size_t>(color)] = toSfColor(rgbaOf(color, Rgba{}));
+        }
+        palette[Custom] = sf::Color::Black;
+        palette[fallbackSlot] = toSfColor(fallbackRgba);
+    }
+
+    sf::Color colorOf(int32_t color) const {
+        if (color >= Black && color <= Custom) {
+            return palette[static_cast<size_t>(color)];
+        }
+        return palette[fallbackSlot];
+    }
 
     sf::Vertex* append(size_t count) {
         if (used + count > vertices.size()) {
@@ -151,6 +173,7 @@ int32_t DisplayManager::startUp() {
     title = windowTitle;
     fontFile = fontFileOverride;
     backgroundColor = Rgba{0, 0, 0, 255};
+    impl->background = toSfColor(backgroundColor);
     viewRelative = true;
 
     impl->window = openWindow(widthPixels, heightPixels, title);
@@ -194,6 +217,7 @@ void DisplayManager::shutDown() {
     title.clear();
     fontFile.clear();
     backgroundColor = Rgba{0, 0, 0, 255};
+    impl->background = toSfColor(backgroundColor);
     Manager::shutDown();
 }
 
@@ -227,16 +251,16 @@ int32_t DisplayManager::drawChar(const Vector& position, char ch, int32_t color)
     // rectangle shows in its plain vertex colour.
     const float backLeft = cellLeft - w / 10.0f;
     const float backTop = cellTop - h / 5.0f;
-    writeQuad(out, backLeft, backTop, backLeft + w, backTop + h, toSfColor(backgroundColor), 1.0f,
-              1.0f, 1.0f, 1.0f);
+    writeQuad(out, backLeft, backTop, backLeft + w, backTop + h, impl->background, 1.0f, 1.0f, 1.0f,
+              1.0f);
     if (blank) {
         return 0;
     }
 
     const GlyphQuad& quad = impl->glyph(static_cast<unsigned char>(ch), characterSize);
     writeQuad(out + backgroundVertices, cellLeft + quad.left, cellTop + quad.top,
-              cellLeft + quad.right, cellTop + quad.bottom, toSfColor(rgbaOf(color, customColor)),
-              quad.textureLeft, quad.textureTop, quad.textureRight, quad.textureBottom);
+              cellLeft + quad.right, cellTop + quad.bottom, impl->colorOf(color), quad.textureLeft,
+              quad.textureTop, quad.textureRight, quad.textureBottom);
     return 0;
 }
 
@@ -281,7 +305,7 @@ int32_t DisplayManager::swapBuffers() {
         impl->used = 0;
     }
     impl->window->display();
-    impl->window->clear(toSfColor(backgroundColor));
+    impl->window->clear(impl->background);
     return 0;
 }
 
@@ -327,6 +351,7 @@ void DisplayManager::setCustomColor(uint32_t value) {
     customColorValue = value;
     customColor = Rgba{static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
                        static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    impl->palette[Custom] = toSfColor(customColor);
 }
 
 sf::RenderWindow* DisplayManager::getWindow() const {

@@ -8,6 +8,8 @@
 #include "engine/events/EventManager.hpp"
 #include "engine/events/EventMouse.hpp"
 
+#include <array>
+
 namespace vq {
 
 namespace {
@@ -53,7 +55,8 @@ constexpr std::array<Key, lastLibraryKey - firstLibraryKey + 1> keyTable{
     Key::Pause,
 };
 // clang-format on
-static_assert(keyTable.size() == 102);
+// A missing entry would silently pad the end with Space.
+static_assert(keyTable.back() == Key::Pause);
 
 // Slots of pressTime and held: left, middle, right, then every other button.
 size_t slotOf(MouseButton button) {

@@ -5,6 +5,8 @@
 #include <SFML/Audio/Sound.hpp>
 #include <SFML/Audio/SoundBuffer.hpp>
 
+#include <filesystem>
+
 namespace vq {
 
 // The buffer is declared before the sound so that even an implicit destruction releases the
@@ -22,13 +24,19 @@ struct MusicRecord {
 
 namespace {
 
+// SFML 2.5 never returns when asked to decode a folder, so only regular files are handed over.
+bool isReadableFile(const std::string& fileName) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(fileName, error);
+}
+
 // The calls below are the ones whose names or argument types differ between SFML 2 and 3.
 bool loadBuffer(sf::SoundBuffer& buffer, const std::string& fileName) {
-    return buffer.loadFromFile(fileName);
+    return isReadableFile(fileName) && buffer.loadFromFile(fileName);
 }
 
 bool openMusic(sf::Music& music, const std::string& fileName) {
-    return music.openFromFile(fileName);
+    return isReadableFile(fileName) && music.openFromFile(fileName);
 }
 
 void setLooping(sf::Sound& sound, bool loop) {

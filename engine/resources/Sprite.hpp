@@ -24,8 +24,8 @@ public:
     int32_t slowdown = 0;
     std::vector<Frame> frames;
     std::string label;
-    char transparency = 0;     // 0: no transparency
-    uint32_t customColor = 0;  // 0xRRGGBBAA, used when color is Custom
+    char transparency = 0;    // 0: no transparency
+    uint32_t customColor = 0; // 0xRRGGBBAA, used when color is Custom
 };
 
 } // namespace vq

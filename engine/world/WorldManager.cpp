@@ -68,7 +68,7 @@ void WorldManager::update() {
         return;
     }
     deleteMarked();
-
+    moveByVelocities();
 }
 
 void WorldManager::deleteMarked() {

@@ -41,7 +41,8 @@ int32_t MapBuilder::startGenerateMap(const MapSettings& settings, vq::Object* ne
         return -1;
     }
     const int32_t stage = getStage();
-    if (isStopped() || (stage != stageValue(MapStage::Ready) && stage != stageValue(MapStage::Done))) {
+    if (isStopped() ||
+        (stage != stageValue(MapStage::Ready) && stage != stageValue(MapStage::Done))) {
         return -1;
     }
     owl = nullptr;

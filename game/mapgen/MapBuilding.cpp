@@ -11,7 +11,9 @@ namespace nivlet {
 
 namespace {
 
-bool validAltitude(int32_t altitude) { return altitude >= 0 && altitude <= vq::Object::maxAltitude; }
+bool validAltitude(int32_t altitude) {
+    return altitude >= 0 && altitude <= vq::Object::maxAltitude;
+}
 
 void placeBuilt(vq::Object* object, const BuildState& state) {
     if (validAltitude(state.altitude)) {
@@ -22,7 +24,8 @@ void placeBuilt(vq::Object* object, const BuildState& state) {
 
 } // namespace
 
-int32_t MapBuilder::buildMap(const MapSettings& settings, const MapGrid& grid, vq::Object* owlObject) {
+int32_t MapBuilder::buildMap(const MapSettings& settings, const MapGrid& grid,
+                             vq::Object* owlObject) {
     // Over-time is measured from here, over the building alone.
     restartTimer();
     auto fail = [this](const std::string& message) {
@@ -45,8 +48,8 @@ int32_t MapBuilder::buildMap(const MapSettings& settings, const MapGrid& grid, v
                     std::to_string(settings.borderThickness) + "!");
     }
     if (settings.tileWidth < 1) {
-        return fail("buildMap: error 4 invalid tile width of: " +
-                    std::to_string(settings.tileWidth) + "!");
+        return fail(
+            "buildMap: error 4 invalid tile width of: " + std::to_string(settings.tileWidth) + "!");
     }
     if (settings.tileHeight < 1) {
         return fail("buildMap: error 5 invalid tile height of: " +
@@ -70,8 +73,8 @@ int32_t MapBuilder::buildMap(const MapSettings& settings, const MapGrid& grid, v
         const auto length = static_cast<int32_t>(grid[static_cast<size_t>(x)].size());
         if (length != settings.mapHeight) {
             return fail("buildMap: error 9 invalid map y size of: " + std::to_string(length) +
-                        " at map x: " + std::to_string(x) + " configured height: " +
-                        std::to_string(settings.mapHeight) + "!");
+                        " at map x: " + std::to_string(x) +
+                        " configured height: " + std::to_string(settings.mapHeight) + "!");
         }
     }
 
@@ -110,8 +113,7 @@ int32_t MapBuilder::buildMapV2(BuildState& state) {
         }
         const int32_t gridX = state.cursorX - state.border;
         const int32_t gridY = state.cursorY - state.border;
-        const bool border = gridX < 0 || gridY < 0 || gridX >= state.width ||
-                            gridY >= state.height;
+        const bool border = gridX < 0 || gridY < 0 || gridX >= state.width || gridY >= state.height;
         const int32_t tile =
             border ? tileValue(TileId::Tree)
                    : state.grid[static_cast<size_t>(gridX)][static_cast<size_t>(gridY)];

@@ -2,8 +2,9 @@
 #include "game/mapgen/GridAccess.hpp"
 #include "game/mapgen/MapGenerator.hpp"
 
-#include <array>
-#include <climits>
+#include <chrono>
+#include <cstdint>
+#include <string>
 
 namespace nivlet {
 
@@ -29,17 +30,6 @@ uint32_t clockSeed() {
                                      .count());
 }
 
-// A count of structures: none when the maximum is below 1, no draw when min and max agree.
-template <typename Draw> int32_t structureCount(int32_t minimum, int32_t maximum, Draw draw) {
-    if (maximum < 1) {
-        return 0;
-    }
-    if (minimum == maximum) {
-        return minimum;
-    }
-    return draw(minimum, maximum);
-}
-
 } // namespace
 
 void MapGenerator::generateMap() {
@@ -51,12 +41,10 @@ void MapGenerator::generateMap() {
     if (!checkTimeout(56)) {
         return;
     }
-    const auto draw = [this](int32_t lo, int32_t hi) { return randomInt(lo, hi); };
-    const int32_t diagLines = structureCount(s.minDiagLines, s.maxDiagLines, draw);
-    const int32_t rightAngleLines =
-        structureCount(s.minRightAngleLines, s.maxRightAngleLines, draw);
-    const int32_t rooms = structureCount(s.minRooms, s.maxRooms, draw);
-    if (diagLines + rightAngleLines + rooms < 1) {
+    const int32_t diagLines = structureCount(s.minDiagLines, s.maxDiagLines);
+    const int32_t rightAngleLines = structureCount(s.minRightAngleLines, s.maxRightAngleLines);
+    const int32_t rooms = structureCount(s.minRooms, s.maxRooms);
+    if (static_cast<int64_t>(diagLines) + rightAngleLines + rooms < 1) {
         fail(prefixA(57) + " invalid open area. collective generated number of open structure "
                            "(right angle lines, rooms, diag lines) must be greater than 0!");
         return;
@@ -75,6 +63,17 @@ void MapGenerator::generateMap() {
     setThreadFinished();
 }
 
+int32_t MapGenerator::structureCount(int32_t minimum, int32_t maximum) {
+    if (maximum < 1) {
+        return 0;
+    }
+    // Equal bounds take no draw, so they leave the rest of the run's draws where they were.
+    if (minimum == maximum) {
+        return minimum;
+    }
+    return randomInt(minimum, maximum);
+}
+
 bool MapGenerator::fail(const std::string& message) {
     reportError(message);
     setThreadFinished();
@@ -85,7 +84,7 @@ bool MapGenerator::checkTimeout(int32_t number) {
     if (!timedOut()) {
         return true;
     }
-    // The elapsed time is shown as frames of 33 ms over 30 frames per second.
+    // Elapsed milliseconds are shown counted in 33 ms frames, 30 frames to the second.
     const double elapsed = static_cast<double>(elapsedMicros() / 1000) / 33.0 / 30.0;
     return fail(prefixA(number) +
                 " generation timeout! timer setting: " + str(workingSettings.timeoutSeconds) +

@@ -12,10 +12,14 @@ namespace {
 constexpr int32_t openTile = tileValue(TileId::Open);
 
 // Single precision on purpose: ties and strict comparisons between distances depend on it.
-float euclidean(const vq::Vector& a, const vq::Vector& b) {
+float squaredDistance(const vq::Vector& a, const vq::Vector& b) {
     const float dx = b.x - a.x;
     const float dy = b.y - a.y;
-    return std::sqrt(dx * dx + dy * dy);
+    return dx * dx + dy * dy;
+}
+
+float euclidean(const vq::Vector& a, const vq::Vector& b) {
+    return std::sqrt(squaredDistance(a, b));
 }
 
 float manhattan(const vq::Vector& a, const vq::Vector& b) {
@@ -64,6 +68,55 @@ float lowerBoundDistance(const vq::Vector& point, const Bounds& bounds) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// Breadth-first fill of open tiles over a read-only grid, with the filled marks kept aside.
+class ZoneFill {
+public:
+    explicit ZoneFill(const MapGrid& source) : grid(source) {
+        for (const auto& column : grid) {
+            rows = std::max(rows, column.size());
+        }
+        filled.assign(grid.size() * rows, 0);
+    }
+
+    bool isFilled(int32_t x, int32_t y) const { return filled[index(x, y)] != 0; }
+
+    Zone zoneFrom(int32_t x, int32_t y) {
+        Zone zone;
+        zone.reserve(16);
+        mark(zone, x, y);
+        // The zone doubles as the queue: tiles are taken in the order they were added.
+        for (size_t next = 0; next < zone.size(); ++next) {
+            const int32_t cx = static_cast<int32_t>(zone[next].x);
+            const int32_t cy = static_cast<int32_t>(zone[next].y);
+            visit(zone, cx - 1, cy);
+            visit(zone, cx + 1, cy);
+            visit(zone, cx, cy - 1);
+            visit(zone, cx, cy + 1);
+        }
+        return zone;
+    }
+
+private:
+    size_t index(int32_t x, int32_t y) const {
+        return static_cast<size_t>(x) * rows + static_cast<size_t>(y);
+    }
+
+    void mark(Zone& zone, int32_t x, int32_t y) {
+        filled[index(x, y)] = 1;
+        zone.emplace_back(static_cast<float>(x), static_cast<float>(y));
+    }
+
+    void visit(Zone& zone, int32_t x, int32_t y) {
+        if (insideGrid(grid, x, y) && tileAt(grid, x, y) == openTile && !isFilled(x, y)) {
+            mark(zone, x, y);
+        }
+    }
+
+    const MapGrid& grid;
+    size_t rows = 0;
+    std::vector<uint8_t> filled;
+};
+
 PointPair noPair() {
     return {vq::Vector(0.0f, 0.0f), vq::Vector(0.0f, 0.0f)};
 }
@@ -75,26 +128,26 @@ std::vector<Zone> MapGenerator::findZones(const MapGrid& grid) {
         reportError("FindZones: error 0 map empty!");
         return {};
     }
-    MapGrid scratch = grid;
-    const PointList open = findOpenCoords(scratch, openTile);
+    const PointList open = findOpenCoords(grid, openTile);
     if (failed()) {
         reportError("FindZones: error 1 find open coords error!");
         return {};
     }
-    // Each zone starts at the first tile, column by column, that no earlier zone has filled.
-    // Walking the one list of open tiles and skipping filled ones finds the same tiles as
-    // listing the scratch grid's open tiles again after every fill, without the rescans.
+    // The joining loop asks for the zones after every connection it carves, which makes this the
+    // generator's busiest routine. Instead of flood-filling a copy of the grid and listing its open
+    // tiles again after every fill, it marks filled tiles in a flat array and walks the one list of
+    // open tiles, starting a zone at each tile not yet filled. Both give the same zones in the
+    // same order: each zone starts at the first unfilled open tile, column by column, and grows
+    // breadth first with the neighbours in the order left, right, up, down. Once the open tiles
+    // are listed the fill cannot fail, so there is no flood-fill error to report.
+    ZoneFill fill(grid);
     std::vector<Zone> zones;
     for (const auto& point : open) {
-        if (tileAt(scratch, truncateCoord(point.x), truncateCoord(point.y)) != openTile) {
-            continue;
+        const int32_t x = truncateCoord(point.x);
+        const int32_t y = truncateCoord(point.y);
+        if (!fill.isFilled(x, y)) {
+            zones.push_back(fill.zoneFrom(x, y));
         }
-        Zone zone = floodfillReturnCoords(scratch, point);
-        if (failed()) {
-            reportError("FindZones: error 2 flood fill failure!");
-            return {};
-        }
-        zones.push_back(std::move(zone));
     }
     return zones;
 }
@@ -105,12 +158,20 @@ vq::Vector MapGenerator::findClosestPointInZone(const vq::Vector& point, const Z
         return vq::Vector(0.0f, 0.0f);
     }
     size_t best = 0;
-    float bestDistance = euclidean(point, zone.front());
+    float bestSquared = squaredDistance(point, zone.front());
+    float bestDistance = std::sqrt(bestSquared);
     for (size_t i = 1; i < zone.size(); ++i) {
-        const float distance = euclidean(point, zone[i]);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
+        // The root never decreases as its argument grows, so a point whose squared distance is
+        // not below the best one's cannot be strictly closer: the root is taken only for the few
+        // points that might be. This loop is the generator's hottest.
+        const float squared = squaredDistance(point, zone[i]);
+        if (squared < bestSquared) {
+            const float distance = std::sqrt(squared);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                bestSquared = squared;
+                best = i;
+            }
         }
     }
     return zone[best];

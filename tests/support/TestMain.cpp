@@ -2,6 +2,8 @@
 // at once, and each writes its own velquon.log and highscores.csv.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -10,8 +12,26 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The software GL driver leaks a few bytes per context and is unloaded when the window closes,
+// after which the leak checker cannot name it and so cannot suppress it. Keeping it loaded for
+// the whole run lets the suppression file match it; our own leaks are still reported.
+void pinSoftwareGlDriver() {
+    for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                             "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
+                             "/usr/lib/dri/swrast_dri.so"}) {
+        if (dlopen(path, RTLD_LAZY | RTLD_NODELETE) != nullptr) {
+            return;
+        }
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    pinSoftwareGlDriver();
 
     const fs::path runFolder = fs::current_path();
     std::string pattern = (fs::temp_directory_path() / "velquon-test-XXXXXX").string();

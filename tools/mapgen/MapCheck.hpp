@@ -2,6 +2,7 @@
 
 #include "game/mapgen/MapGrid.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>

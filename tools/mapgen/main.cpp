@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -70,17 +71,21 @@ int runCount(uint64_t count) {
     const nivlet::MapSettings settings = nivlet::gameMapSettings();
     nivlet::MapGenerator generator;
     std::vector<double> micros;
+    std::vector<double> cpuMicros;
     std::vector<int32_t> seedCounts;
     micros.reserve(count);
+    cpuMicros.reserve(count);
     seedCounts.reserve(count);
     uint64_t generationFailures = 0;
     uint64_t checkFailures = 0;
     for (uint64_t i = 0; i < count; ++i) {
         // Seed 0 lets the generator take its seed from the clock, as the game does.
         generator.prepareRun(settings);
+        const std::clock_t cpuStart = std::clock();
         const auto start = std::chrono::steady_clock::now();
         generator.generateMap();
         const auto stop = std::chrono::steady_clock::now();
+        const std::clock_t cpuStop = std::clock();
         const uint32_t seed = generator.getWorkingSettings().seed;
         if (!succeeded(generator)) {
             if (++generationFailures <= reportedProblems) {
@@ -90,6 +95,7 @@ int runCount(uint64_t count) {
             continue;
         }
         micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
+        cpuMicros.push_back(static_cast<double>(cpuStop - cpuStart) * 1e6 / CLOCKS_PER_SEC);
         const nivlet::MapCheckResult check = nivlet::checkFinishedMap(
             generator.getFinishedGrid(), settings.minSeeds, settings.maxSeeds);
         seedCounts.push_back(check.seeds);
@@ -103,12 +109,17 @@ int runCount(uint64_t count) {
                 static_cast<unsigned long long>(generationFailures));
     if (!micros.empty()) {
         std::sort(micros.begin(), micros.end());
+        std::sort(cpuMicros.begin(), cpuMicros.end());
         std::sort(seedCounts.begin(), seedCounts.end());
         std::printf("seeds per map: min %d, median %d, max %d\n", seedCounts.front(),
                     percentile(seedCounts, 0.5), seedCounts.back());
         std::printf("generation time per map (us): min %.1f, median %.1f, p99 %.1f, max %.1f\n",
                     micros.front(), percentile(micros, 0.5), percentile(micros, 0.99),
                     micros.back());
+        // On a busy machine the wall time includes waiting for a core; the CPU time does not.
+        std::printf("generation CPU time per map (us): min %.1f, median %.1f, p99 %.1f, max %.1f\n",
+                    cpuMicros.front(), percentile(cpuMicros, 0.5), percentile(cpuMicros, 0.99),
+                    cpuMicros.back());
     }
     std::printf("independent check: %llu passed, %llu failed\n",
                 static_cast<unsigned long long>(micros.size() - checkFailures),

@@ -110,8 +110,20 @@ inline std::vector<int16_t> makeMove() {
 inline std::vector<int16_t> makeGetSeed() {
     Mix mix(static_cast<size_t>(samplesFor(0.34)), 0.0);
     const std::array<Tone, 2> notes{{
-        {0.0, 0.1, 1318.5, 1318.5, 0.6, 0.003, 0.0, 0.0, {1.0, 0.25, 0.1}},
-        {0.07, 0.27, 1975.5, 1975.5, 0.8, 0.003, 0.0, 0.0, {1.0, 0.2, 0.08}},
+        {.start = 0.0,
+         .length = 0.1,
+         .fromHz = 1318.5,
+         .toHz = 1318.5,
+         .amplitude = 0.6,
+         .attack = 0.003,
+         .partials = {1.0, 0.25, 0.1}},
+        {.start = 0.07,
+         .length = 0.27,
+         .fromHz = 1975.5,
+         .toHz = 1975.5,
+         .amplitude = 0.8,
+         .attack = 0.003,
+         .partials = {1.0, 0.2, 0.08}},
     }};
     for (const Tone& note : notes) {
         addTone(mix, note);
@@ -324,8 +336,12 @@ inline const std::array<SoundFile, 5>& soundFiles() {
 
 // Writes every sound into folder (created if needed); returns the number of files that failed.
 inline int writeAllSounds(const std::filesystem::path& folder) {
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::is_directory(folder)) {
+        std::fprintf(stderr, "nivlet-soundgen: cannot create the folder %s\n", folder.c_str());
+        return static_cast<int>(soundFiles().size());
+    }
     int failures = 0;
     for (const SoundFile& file : soundFiles()) {
         if (!writeWav(folder / file.name, file.make())) {

@@ -71,8 +71,8 @@ TEST_F(TimerManagerTest, AddingRefusesBadNamesAndPeriods) {
 }
 
 TEST_F(TimerManagerTest, OneShotFiresOnceAfterItsPeriod) {
-    ASSERT_EQ(timers().addTimer("once", 10, false), 0);
     ASSERT_EQ(timers().addTimer("never", 60000, false), 0);
+    ASSERT_EQ(timers().addTimer("once", 10, false), 0);
     waitMs(15);
     EXPECT_EQ(timers().update(), 0);
     ASSERT_EQ(fired.size(), 1U);

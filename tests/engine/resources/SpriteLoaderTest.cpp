@@ -90,6 +90,11 @@ struct LoadCase {
     std::vector<std::string> frames = {"abc"};
 };
 
+// Keeps ctest's names short: gtest would otherwise print the case's bytes.
+void PrintTo(const LoadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const std::string badCustom =
     "load error: invalid custom color value of: 18446744073709551615 at line: 5!";
 

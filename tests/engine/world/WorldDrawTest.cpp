@@ -75,7 +75,8 @@ TEST_F(WorldDrawOrderTest, StoppedDisplayKeepsItsViewFlag) {
     EXPECT_TRUE(display.getViewRelative());
 }
 
-// A real window under a virtual X display, with the camera running.
+// A real window under a virtual X display, with the camera running (without a view until a
+// test adds one).
 class WorldDisplayTest : public WorldFixture {
 protected:
     void SetUp() override {
@@ -164,24 +165,23 @@ TEST_P(IsInViewTest, BoxMustOverlapTheWindow) {
     auto* probe = new Probe;
     probe->setBox(vq::Box(vq::Vector(0.0f, 0.0f), 1.0f, 1.0f));
     probe->setViewRelative(c.relative);
-    if (c.relative) {
-        ASSERT_GE(vq::CameraManager::getInstance().addView("map", vq::Vector(100.0f, 10.0f)), 0);
-    }
+    ASSERT_GE(vq::CameraManager::getInstance().addView("map", vq::Vector(100.0f, 10.0f)), 0);
     EXPECT_EQ(world().isInView(probe, vq::Vector(c.x, c.y)), c.inView);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, IsInViewTest,
-                         ::testing::Values(ViewCase{"TopLeft", 0.0f, 0.0f, false, true},
-                                           ViewCase{"BottomRight", 114.0f, 29.0f, false, true},
-                                           ViewCase{"RightOfWindow", 115.0f, 0.0f, false, false},
-                                           ViewCase{"LeftOfWindow", -1.0f, 0.0f, false, false},
-                                           ViewCase{"BelowWindow", 0.0f, 30.0f, false, false},
-                                           ViewCase{"HalfIn", -0.5f, 0.0f, false, true},
-                                           ViewCase{"ShiftedIntoView", 150.0f, 15.0f, true, true},
-                                           ViewCase{"ShiftedOutOfView", 50.0f, 5.0f, true, false}),
-                         [](const ::testing::TestParamInfo<ViewCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Window, IsInViewTest,
+    ::testing::Values(ViewCase{"TopLeft", 0.0f, 0.0f, false, true},
+                      ViewCase{"BottomRight", 114.0f, 29.0f, false, true},
+                      ViewCase{"RightOfWindow", 115.0f, 0.0f, false, false},
+                      ViewCase{"LeftOfWindow", -1.0f, 0.0f, false, false},
+                      ViewCase{"BelowWindow", 0.0f, 30.0f, false, false},
+                      ViewCase{"HalfIn", -0.5f, 0.0f, false, true},
+                      ViewCase{"ShiftedIntoView", 150.0f, 15.0f, true, true},
+                      ViewCase{"ShiftedOutOfView", 50.0f, 5.0f, true, false},
+                      ViewCase{"FixedIgnoresCamera", 50.0f, 5.0f, false, true},
+                      ViewCase{"FixedOutsideWindow", 150.0f, 15.0f, false, false}),
+    [](const ::testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WorldDisplayTest, MoveOutOfTheWindowSendsCameraOutOnly) {
     auto* mover = new Probe(&journal);

@@ -140,10 +140,15 @@ TEST_F(SoundFilesTest, GenerationIsDeterministic) {
     }
 }
 
-TEST_F(SoundFilesTest, UnwritableFolderCountsEveryFailedFile) {
+TEST_F(SoundFilesTest, CountsTheFilesThatCannotBeWritten) {
     filetest::TempFolder blocked;
+    // A plain file where the folder should be: nothing can be written.
     filetest::writeFile(blocked / "plain", "a file, not a folder");
     EXPECT_EQ(nivlet::soundgen::writeAllSounds(blocked / "plain"), 5);
+    // A folder in place of one sound: only that one fails, the others are written.
+    fs::create_directories(blocked / "Sounds" / "death.wav");
+    EXPECT_EQ(nivlet::soundgen::writeAllSounds(blocked / "Sounds"), 1);
+    EXPECT_TRUE(fs::is_regular_file(blocked / "Sounds" / "outside.wav"));
 }
 
 } // namespace

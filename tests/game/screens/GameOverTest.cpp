@@ -90,8 +90,8 @@ TEST_F(GameOverTest, RunOutsideTheTopTenAsksNothingAndReturnsToTitle) {
             file << "AAA,50,5,10.00\n";
         }
     }
-    new Tree();
-    new Seed();
+    new nivlet::Tree();
+    new nivlet::Seed();
     auto* screen = new GameOver(3, 1, 0, 5.0);
     EXPECT_EQ(screen->getRank(), -1);
     EXPECT_FALSE(screen->isAskingInitials());

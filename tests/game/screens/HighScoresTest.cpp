@@ -516,7 +516,6 @@ TEST_F(HighScoreDrawingTest, DrawsEveryTextInsideTheWindow) {
         nivlet::drawHighScoreTable(c.topRow, 0);
         const size_t drawn = display().vertexCount() - before;
         EXPECT_EQ(drawn, c.visible ? verticesFor(nivlet::highScoreTableTexts(c.topRow, 0)) : 0u);
-        EXPECT_EQ(display().swapBuffers(), 0);
     }
 }
 

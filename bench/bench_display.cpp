@@ -1,0 +1,92 @@
+// Composing and showing frames of the character grid. Run from the run folder (it needs
+// vq-font.ttf) with an X display, for example: cd build/rel/run && xvfb-run -a
+// ../bench/bench_display
+#include "engine/display/CameraManager.hpp"
+#include "engine/display/DisplayManager.hpp"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int columns = vq::DisplayManager::windowColumns;
+constexpr int rows = vq::DisplayManager::windowRows;
+
+// Starts the managers drawing needs for one benchmark and stops them again.
+class DisplaySession {
+public:
+    DisplaySession() {
+        vq::CameraManager::getInstance().startUp();
+        ok = vq::DisplayManager::getInstance().startUp() == 0;
+    }
+    ~DisplaySession() {
+        vq::DisplayManager::getInstance().shutDown();
+        vq::CameraManager::getInstance().shutDown();
+    }
+    DisplaySession(const DisplaySession&) = delete;
+    DisplaySession& operator=(const DisplaySession&) = delete;
+    bool ok = false;
+};
+
+// Every cell of the window gets a printable character in one of the eleven fixed colours.
+void composeWindow(vq::DisplayManager& display) {
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const int mix = column + row;
+            display.drawChar(vq::Vector(static_cast<float>(column), static_cast<float>(row)),
+                             static_cast<char>('!' + mix % 94), mix % 11);
+        }
+    }
+}
+
+void reportCharacters(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * columns * rows);
+}
+
+void composeFullWindow(benchmark::State& state) {
+    DisplaySession session;
+    auto& display = vq::DisplayManager::getInstance();
+    if (!session.ok) {
+        state.SkipWithError(display.getFailureReason().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        composeWindow(display);
+        benchmark::DoNotOptimize(display.vertexCount());
+        display.discardFrame();
+    }
+    reportCharacters(state);
+}
+BENCHMARK(composeFullWindow)->Unit(benchmark::kMicrosecond);
+
+void composeAndShowFullWindow(benchmark::State& state) {
+    DisplaySession session;
+    auto& display = vq::DisplayManager::getInstance();
+    if (!session.ok) {
+        state.SkipWithError(display.getFailureReason().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        composeWindow(display);
+        display.swapBuffers();
+    }
+    reportCharacters(state);
+}
+BENCHMARK(composeAndShowFullWindow)->Unit(benchmark::kMicrosecond);
+
+// Presenting and clearing alone, to tell the cost of the one draw call from that of the window.
+void showEmptyFrame(benchmark::State& state) {
+    DisplaySession session;
+    auto& display = vq::DisplayManager::getInstance();
+    if (!session.ok) {
+        state.SkipWithError(display.getFailureReason().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        display.swapBuffers();
+    }
+}
+BENCHMARK(showEmptyFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,278 @@
+#include "game/mapgen/MapGenerator.hpp"
+
+#include "engine/core/LogManager.hpp"
+#include "tests/game/mapgen/MapGenTestSupport.hpp"
+#include "tools/mapgen/MapCheck.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using nivlet::MapGenerator;
+using nivlet::MapSettings;
+using nivlet::MapStage;
+using nivlet::stageValue;
+
+MapSettings gameSettingsWithSeed(uint32_t seed) {
+    MapSettings settings = nivlet::gameMapSettings();
+    settings.seed = seed;
+    return settings;
+}
+
+void run(MapGenerator& generator, const MapSettings& settings) {
+    generator.prepareRun(settings);
+    generator.generateMap();
+}
+
+std::vector<std::string> errorsOf(const MapGenerator& generator) {
+    return generator.getGenerationLog()->errors();
+}
+
+int32_t countTiles(const nivlet::MapGrid& grid, int32_t tile) {
+    int32_t count = 0;
+    for (const auto& column : grid) {
+        count += static_cast<int32_t>(std::count(column.begin(), column.end(), tile));
+    }
+    return count;
+}
+
+// The map of seed 12345 with the game's settings, as this generator made it; it also passes
+// checkFinishedMap (below). A change to any routine's draws or results shows up here.
+std::string pinnedMap12345() {
+    const auto path =
+        std::filesystem::path(__FILE__).parent_path() / "fixtures" / "map_seed_12345.txt";
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << path;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(GenerateMapTest, FixedSeedGivesThePinnedMap) {
+    MapGenerator generator;
+    run(generator, gameSettingsWithSeed(12345));
+    ASSERT_EQ(generator.getStage(), stageValue(MapStage::WaitingForThreadExit)) << [&] {
+        std::string all;
+        for (const auto& e : errorsOf(generator)) {
+            all += e + "\n";
+        }
+        return all;
+    }();
+    EXPECT_EQ(nivlet::debugMapText(generator.getFinishedGrid()), pinnedMap12345());
+    const nivlet::MapCheckResult check =
+        nivlet::checkFinishedMap(generator.getFinishedGrid(), 15, 30);
+    EXPECT_TRUE(check.passed) << check.problem;
+}
+
+TEST(GenerateMapTest, SuccessfulRunHandsOverTheGridAndItsTime) {
+    MapGenerator generator;
+    run(generator, gameSettingsWithSeed(99));
+    EXPECT_EQ(generator.getStage(), stageValue(MapStage::WaitingForThreadExit));
+    EXPECT_TRUE(generator.isThreadFinished());
+    EXPECT_TRUE(errorsOf(generator).empty());
+    EXPECT_GT(generator.getGenerationMicros(), 0);
+    const nivlet::MapGrid& grid = generator.getFinishedGrid();
+    ASSERT_EQ(grid.size(), 53u);
+    for (const auto& column : grid) {
+        ASSERT_EQ(column.size(), 26u);
+    }
+}
+
+// With the game's settings every map must keep the promises the game relies on.
+TEST(GenerateMapTest, GameSettingsKeepTheirGuaranteesOverManySeeds) {
+    MapGenerator generator;
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        run(generator, gameSettingsWithSeed(seed));
+        ASSERT_EQ(generator.getStage(), stageValue(MapStage::WaitingForThreadExit))
+            << "seed " << seed << ": " << errorsOf(generator).back();
+        const nivlet::MapCheckResult check =
+            nivlet::checkFinishedMap(generator.getFinishedGrid(), 15, 30);
+        ASSERT_TRUE(check.passed) << "seed " << seed << ": " << check.problem;
+    }
+}
+
+TEST(GenerateMapTest, SeedZeroIsReplacedByOneThatReproducesTheMap) {
+    MapGenerator first;
+    run(first, gameSettingsWithSeed(0));
+    ASSERT_EQ(first.getStage(), stageValue(MapStage::WaitingForThreadExit));
+    const uint32_t chosen = first.getWorkingSettings().seed;
+    MapGenerator second;
+    run(second, gameSettingsWithSeed(chosen));
+    EXPECT_EQ(second.getFinishedGrid(), first.getFinishedGrid());
+}
+
+TEST(GenerateMapTest, EqualMinAndMaxSeedsGiveExactlyThatMany) {
+    MapSettings settings = gameSettingsWithSeed(0);
+    settings.minSeeds = 20;
+    settings.maxSeeds = 20;
+    MapGenerator generator;
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        settings.seed = seed;
+        run(generator, settings);
+        ASSERT_EQ(generator.getStage(), stageValue(MapStage::WaitingForThreadExit));
+        EXPECT_EQ(countTiles(generator.getFinishedGrid(), 3), 20);
+    }
+}
+
+struct ValidationCase {
+    const char* name;
+    std::function<void(MapSettings&)> change;
+    std::string message;
+};
+
+class ValidationTest : public ::testing::TestWithParam<ValidationCase> {};
+
+TEST_P(ValidationTest, FailsWithTheCheckMessage) {
+    const ValidationCase& c = GetParam();
+    MapSettings settings = gameSettingsWithSeed(5);
+    c.change(settings);
+    MapGenerator generator;
+    run(generator, settings);
+    EXPECT_EQ(generator.getStage(), stageValue(MapStage::GenerationError));
+    EXPECT_TRUE(generator.isThreadFinished());
+    EXPECT_TRUE(generator.getFinishedGrid().empty());
+    EXPECT_EQ(errorsOf(generator), std::vector<std::string>{c.message});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, ValidationTest,
+    ::testing::Values(
+        ValidationCase{"timeout", [](MapSettings& s) { s.timeoutSeconds = 0; },
+                       "generate map error:1 invalid configured timeout. must be at least 1 "
+                       "second. value is: 0"},
+        ValidationCase{"border", [](MapSettings& s) { s.borderThickness = 0; },
+                       "generate map error:1invalid configured map border thickeness.must be at "
+                       "least 1. value is : 0"},
+        ValidationCase{"negative_height", [](MapSettings& s) { s.mapHeight = -3; },
+                       "generate map error:2 invalid configured map height. must be at least 1. "
+                       "value is: -3"},
+        ValidationCase{"altitude", [](MapSettings& s) { s.objectAltitude = 5; },
+                       "generate map error:3 invalid configured map object altitude. must be "
+                       "between 0 and 4. value is: 5"},
+        ValidationCase{"zero_width", [](MapSettings& s) { s.mapWidth = 0; },
+                       "generate map error:4 invalid configured map width. must be at least 1. "
+                       "value is: 0"},
+        ValidationCase{"max_seeds", [](MapSettings& s) { s.maxSeeds = 0; },
+                       "generate map error:15 invalid configured max seeds. must be at least 1. "
+                       "value is: 0"},
+        ValidationCase{"min_seeds_above_max", [](MapSettings& s) { s.minSeeds = 31; },
+                       "generate map error:28 invalid configured seeds. min seeds must be less "
+                       "than max seeds. min seeds is: 31 max seeds is: 30"},
+        ValidationCase{"rooms", [](MapSettings& s) { s.minRooms = 7; },
+                       "generate map error:29 invalid configured rooms. min must not be more than "
+                       "max. min is: 7 max is: 6"},
+        ValidationCase{"room_width", [](MapSettings& s) { s.minRoomWidth = 13; },
+                       "generate map error:29 invalid configured room width. min must not be more "
+                       "than max. min is: 13 max is: 12"},
+        ValidationCase{"random_trees", [](MapSettings& s) { s.minRandTrees = 151; },
+                       "generate map error:29 invalid configured random trees. min must not be "
+                       "more than max. min is: 151 max is: 150"},
+        ValidationCase{"min_seeds_fill_a_small_map",
+                       [](MapSettings& s) {
+                           s.mapWidth = 4;
+                           s.mapHeight = 4;
+                       },
+                       "generate map error:30 invalid configured seeds. must be less than map area "
+                       "-2. min seeds is: 15 map area is: 16"},
+        ValidationCase{"max_seeds_fill_a_small_map",
+                       [](MapSettings& s) {
+                           s.mapWidth = 4;
+                           s.mapHeight = 4;
+                           s.minSeeds = 10;
+                       },
+                       "generate map error:31 invalid configured seeds. must be less than map area "
+                       "-2. max seeds is: 30 map area is: 16"},
+        ValidationCase{"trees_fill_the_map",
+                       [](MapSettings& s) {
+                           s.minRandTrees = 1347;
+                           s.maxRandTrees = 1400;
+                       },
+                       "generate map error:32 invalid configured random trees. min random trees "
+                       "must be less than map area-maxSeeds-2. map area is: 1378 max seeds is: 30 "
+                       "min rand trees is: 1347"},
+        ValidationCase{"diag_line_as_wide_as_the_map",
+                       [](MapSettings& s) { s.maxDiagLineWidth = 53; },
+                       "generate map error:44 invalid configured max diag line width. must be less "
+                       "than map width. max daig lines width is: 53 map width is: 53"},
+        ValidationCase{"room_as_high_as_the_map", [](MapSettings& s) { s.maxRoomHeight = 26; },
+                       "generate map error:53 invalid configured max room hieght. must be less "
+                       "than map heigth. max room height is: 26 map hieght is: 26"},
+        ValidationCase{"nothing_to_carve",
+                       [](MapSettings& s) {
+                           s.minRooms = s.maxRooms = 0;
+                           s.minDiagLines = s.maxDiagLines = 0;
+                           s.minRightAngleLines = s.maxRightAngleLines = 0;
+                       },
+                       "generate map error:57 invalid open area. collective generated number of "
+                       "open structure (right angle lines, rooms, diag lines) must be greater than "
+                       "0!"}),
+    [](const ::testing::TestParamInfo<ValidationCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// The builder runs the pipeline on a worker thread while the game loop reads the stage and the
+// finished flag; the run must end as it does on one thread.
+TEST(GenerateMapTest, RunOnAWorkerWhileAnotherThreadWatches) {
+    MapGenerator expected;
+    run(expected, gameSettingsWithSeed(4242));
+
+    MapGenerator generator;
+    generator.prepareRun(gameSettingsWithSeed(4242));
+    std::thread worker([&generator] { generator.generateMap(); });
+    int32_t stage = 0;
+    while (!generator.isThreadFinished()) {
+        stage = generator.getStage();
+        EXPECT_TRUE(stage == stageValue(MapStage::Generating) ||
+                    stage == stageValue(MapStage::WaitingForThreadExit))
+            << stage;
+        generator.timedOut();
+        generator.getGenerationMicros();
+        std::this_thread::yield();
+    }
+    worker.join();
+    EXPECT_EQ(generator.getStage(), stageValue(MapStage::WaitingForThreadExit));
+    EXPECT_EQ(generator.getFinishedGrid(), expected.getFinishedGrid());
+}
+
+class DebugMapTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(vq::LogManager::getInstance().startUp(false), 0); }
+    void TearDown() override { vq::LogManager::getInstance().shutDown(); }
+
+    static std::string readEngineLog() {
+        vq::LogManager::getInstance().shutDown();
+        std::ifstream in(vq::LogManager::fileName);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(DebugMapTest, DebugMap1IsLoggedOnlyWhenSwitchedOn) {
+    MapGenerator quiet;
+    run(quiet, gameSettingsWithSeed(12345));
+    EXPECT_EQ(vq::LogManager::getInstance().getEntryCount(), 0u);
+
+    MapSettings settings = gameSettingsWithSeed(12345);
+    settings.debugMaps = 1;
+    MapGenerator generator;
+    run(generator, settings);
+    ASSERT_EQ(generator.getStage(), stageValue(MapStage::WaitingForThreadExit));
+    EXPECT_EQ(vq::LogManager::getInstance().getEntryCount(), 1u);
+    EXPECT_EQ(generator.getGenerationLog()->debugText(), "");
+
+    const std::string logged = readEngineLog();
+    const std::string entry = "> debug map 1:\n" + pinnedMap12345();
+    EXPECT_NE(logged.find(entry), std::string::npos) << logged;
+}
+
+} // namespace

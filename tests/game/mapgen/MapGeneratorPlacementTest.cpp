@@ -1,0 +1,354 @@
+#include "game/mapgen/MapGenerator.hpp"
+
+#include "tests/game/mapgen/MapGenTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nivlet::MapGrid;
+using nivlet::PointList;
+using nivlet::test::gridFromRows;
+using nivlet::test::point;
+using nivlet::test::pointsText;
+using nivlet::test::rowsOf;
+using nivlet::test::TestGenerator;
+
+int32_t countTiles(const MapGrid& grid, int32_t tile) {
+    int32_t count = 0;
+    for (const auto& column : grid) {
+        count += static_cast<int32_t>(std::count(column.begin(), column.end(), tile));
+    }
+    return count;
+}
+
+// The engine state after shuffling a list of n elements, for checking which draws a routine took.
+std::mt19937 afterShuffle(std::mt19937 engine, size_t n) {
+    std::vector<int> list(n);
+    nivlet::shuffle(engine, list);
+    return engine;
+}
+
+TEST(RandomOpenCoordTest, ListIsAShuffleOfTheMatchingTiles) {
+    TestGenerator generator;
+    const MapGrid grid = gridFromRows({".#..", "#..#", "..##"});
+    const std::mt19937 engineBefore = generator.getRandomEngine();
+    PointList shuffled = generator.generateRandomOpenCoordList(grid, 1);
+    EXPECT_TRUE(generator.getRandomEngine() == afterShuffle(engineBefore, 7));
+    PointList inOrder = generator.findOpenCoords(grid, 1);
+    EXPECT_NE(pointsText(shuffled), pointsText(inOrder));
+    const auto byPosition = [](const vq::Vector& a, const vq::Vector& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    };
+    std::sort(shuffled.begin(), shuffled.end(), byPosition);
+    EXPECT_EQ(pointsText(shuffled), pointsText(inOrder));
+}
+
+TEST(RandomOpenCoordTest, SingleCoordCoversEveryOpenTile) {
+    TestGenerator generator;
+    const MapGrid grid = gridFromRows({".#.", "##."});
+    std::set<std::string> seen;
+    for (int i = 0; i < 200; ++i) {
+        seen.insert(pointsText({generator.generateRandomOpenCoord(grid)}));
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"(0,0)", "(2,0)", "(2,1)"}));
+}
+
+// Each case on a fresh generator: once a run has failed, every later routine sees the failed
+// stage and reports its retrieval as failed too.
+TEST(RandomOpenCoordTest, Errors) {
+    const MapGrid closed = gridFromRows({"##"});
+    struct Case {
+        const MapGrid* grid;
+        bool list;
+        std::string error;
+    };
+    const MapGrid empty;
+    const Case cases[] = {
+        {&empty, true, "generateRandomOpenCoordList: error 0 empty map!"},
+        {&closed, true, "generateRandomOpenCoordList: error 2 no open space!"},
+        {&empty, false, "generateRandomOpenCoord: error 0 empty map!"},
+        {&closed, false, "generateRandomOpenCoord: error 2 no open space!"},
+    };
+    for (const auto& c : cases) {
+        TestGenerator generator;
+        if (c.list) {
+            EXPECT_TRUE(generator.generateRandomOpenCoordList(*c.grid, 1).empty());
+        } else {
+            EXPECT_EQ(pointsText({generator.generateRandomOpenCoord(*c.grid)}), "(0,0)");
+        }
+        EXPECT_EQ(generator.errors(), std::vector<std::string>{c.error});
+    }
+}
+
+TEST(RandomOpenCoordTest, AFailedRunMakesTheListFail) {
+    TestGenerator generator;
+    generator.reportError("earlier");
+    EXPECT_TRUE(generator.generateRandomOpenCoordList(gridFromRows({".."}), 1).empty());
+    EXPECT_EQ(generator.errors(),
+              (std::vector<std::string>{
+                  "earlier", "generateRandomOpenCoordList: error 1 retreive empty space failed!"}));
+}
+
+TEST(SprinkleTest, PutsExactlyTheCountOnOpenTiles) {
+    TestGenerator generator;
+    const MapGrid before = gridFromRows({"..#...", ".#....", "...#.."});
+    MapGrid grid = before;
+    ASSERT_EQ(generator.sprinkleTrees(grid, 5), 0);
+    ASSERT_EQ(generator.sprinkleSeeds(grid, 4), 0);
+    EXPECT_EQ(countTiles(grid, 2), 3 + 5);
+    EXPECT_EQ(countTiles(grid, 3), 4);
+    EXPECT_EQ(countTiles(grid, 1), 15 - 5 - 4);
+    for (size_t x = 0; x < grid.size(); ++x) {
+        for (size_t y = 0; y < grid[x].size(); ++y) {
+            if (before[x][y] == 2) {
+                EXPECT_EQ(grid[x][y], 2);
+            }
+        }
+    }
+}
+
+TEST(SprinkleTest, CountZeroChangesNothingButStillShuffles) {
+    TestGenerator generator;
+    MapGrid grid = gridFromRows({"..#", "#.."});
+    const std::mt19937 engineBefore = generator.getRandomEngine();
+    EXPECT_EQ(generator.sprinkleTrees(grid, 0), 0);
+    EXPECT_EQ(rowsOf(grid), (std::vector<std::string>{"..#", "#.."}));
+    EXPECT_TRUE(generator.getRandomEngine() == afterShuffle(engineBefore, 4));
+}
+
+struct SprinkleErrorCase {
+    const char* name;
+    std::vector<std::string> rows;
+    bool seeds;
+    int32_t count;
+    std::vector<std::string> errors;
+};
+
+class SprinkleErrorTest : public ::testing::TestWithParam<SprinkleErrorCase> {};
+
+TEST_P(SprinkleErrorTest, PlacesNothingAndReports) {
+    const SprinkleErrorCase& c = GetParam();
+    TestGenerator generator;
+    MapGrid grid = gridFromRows(c.rows);
+    const MapGrid before = grid;
+    const int32_t result =
+        c.seeds ? generator.sprinkleSeeds(grid, c.count) : generator.sprinkleTrees(grid, c.count);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(grid, before);
+    EXPECT_EQ(generator.errors(), c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SprinkleErrorTest,
+    ::testing::Values(
+        SprinkleErrorCase{"trees_empty_map", {}, false, 1, {"sprinkleTrees: error 0 empty map!"}},
+        SprinkleErrorCase{"seeds_empty_map", {}, true, 1, {"sprinkeSeeds: error 0 empty map!"}},
+        SprinkleErrorCase{"no_open_tile_fails_even_for_zero",
+                          {"##"},
+                          false,
+                          0,
+                          {"generateRandomOpenCoordList: error 2 no open space!",
+                           "sprinkleTrees: error 1 random open coord list genration failed!"}},
+        SprinkleErrorCase{"seeds_without_open_tile",
+                          {"#@"},
+                          true,
+                          1,
+                          {"generateRandomOpenCoordList: error 2 no open space!",
+                           "sprinkleSeeds: error 1 random open coord list genration failed!"}},
+        SprinkleErrorCase{"more_trees_than_open_tiles",
+                          {".#..", "####"},
+                          false,
+                          4,
+                          {"sprinkleTrees: error 2 too little open space for specified trees! "
+                           "values: open space: 3 trees: 4!"}},
+        SprinkleErrorCase{"negative_tree_count",
+                          {".#..", "####"},
+                          false,
+                          -1,
+                          {"sprinkleTrees: error 2 too little open space for specified trees! "
+                           "values: open space: 3 trees: -1!"}},
+        SprinkleErrorCase{"more_seeds_than_open_tiles",
+                          {".#..", "####"},
+                          true,
+                          5,
+                          {"sprinkleSeeds: error 2 too little open space for specified seeds! "
+                           "values: open space: 3 seeds: 5!"}}),
+    [](const ::testing::TestParamInfo<SprinkleErrorCase>& info) {
+        return std::string(info.param.name);
+    });
+
+struct ConnectedCase {
+    const char* name;
+    std::vector<std::string> rows;
+    int32_t x, y;
+    bool connected;
+};
+
+class KeepsMapConnectedTest : public ::testing::TestWithParam<ConnectedCase> {};
+
+TEST_P(KeepsMapConnectedTest, BlockingTheCandidate) {
+    const ConnectedCase& c = GetParam();
+    EXPECT_EQ(nivlet::MapGenerator::keepsMapConnected(gridFromRows(c.rows), point(c.x, c.y)),
+              c.connected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeepsMapConnectedTest,
+    ::testing::Values(ConnectedCase{"corridor_inner_tile", {"....."}, 2, 0, false},
+                      ConnectedCase{"corridor_end", {"....."}, 4, 0, true},
+                      ConnectedCase{"seeds_count_as_passable", {"@.@"}, 1, 0, false},
+                      ConnectedCase{"exit_blocks", {"..E.."}, 0, 0, false},
+                      ConnectedCase{"exit_is_not_passable", {"E#..."}, 4, 0, true},
+                      ConnectedCase{"loop_survives_one_gap", {"...", ".#.", "..."}, 1, 0, true},
+                      ConnectedCase{"only_the_candidate", {"#.#"}, 1, 0, true},
+                      ConnectedCase{"no_columns", {}, 0, 0, true},
+                      ConnectedCase{"already_apart", {".#.#."}, 2, 0, false}),
+    [](const ::testing::TestParamInfo<ConnectedCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(PlaceExitTest, CorridorExitGoesToAnEnd) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        TestGenerator generator;
+        generator.reseed(seed);
+        MapGrid grid = gridFromRows({"######", "......", "######"});
+        ASSERT_EQ(generator.placeExit(grid), 0);
+        const std::string row = rowsOf(grid)[1];
+        EXPECT_TRUE(row == "E....." || row == ".....E") << row;
+    }
+}
+
+TEST(PlaceExitTest, SingleOpenTileTakesTheExit) {
+    TestGenerator generator;
+    MapGrid grid = gridFromRows({"#.#"});
+    EXPECT_EQ(generator.placeExit(grid), 0);
+    EXPECT_EQ(rowsOf(grid), std::vector<std::string>{"#E#"});
+}
+
+TEST(PlaceExitTest, Errors) {
+    struct Case {
+        std::vector<std::string> rows;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {{}, {"placeExit: error 0 empty map!"}},
+        {{"#@#"},
+         {"generateRandomOpenCoordList: error 2 no open space!",
+          "placeExit: error 1 open coord generation failed!"}},
+        {{"@.@"}, {"placeExit: error 4 every open tile would cut part of the map off!"}},
+    };
+    for (const auto& c : cases) {
+        TestGenerator generator;
+        MapGrid grid = gridFromRows(c.rows);
+        const MapGrid before = grid;
+        EXPECT_EQ(generator.placeExit(grid), -1);
+        EXPECT_EQ(grid, before);
+        EXPECT_EQ(generator.errors(), c.errors);
+    }
+}
+
+TEST(PlaceOwlTest, OneOwlOnAnOpenTile) {
+    TestGenerator generator;
+    const MapGrid before = gridFromRows({"#..", "@.E"});
+    MapGrid grid = before;
+    ASSERT_EQ(generator.placeOwl(grid), 0);
+    EXPECT_EQ(countTiles(grid, 4), 1);
+    EXPECT_EQ(countTiles(grid, 1), countTiles(before, 1) - 1);
+    EXPECT_EQ(countTiles(grid, 3), 1);
+    EXPECT_EQ(countTiles(grid, 5), 1);
+}
+
+TEST(PlaceOwlTest, Errors) {
+    struct Case {
+        std::vector<std::string> rows;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {{}, {"placeOwl: error 0 empty map!"}},
+        {{"#@E"},
+         {"generateRandomOpenCoord: error 2 no open space!",
+          "placeOwl: error 1 open coord generation failed!"}},
+    };
+    for (const auto& c : cases) {
+        TestGenerator generator;
+        MapGrid grid = gridFromRows(c.rows);
+        const MapGrid before = grid;
+        EXPECT_EQ(generator.placeOwl(grid), -1);
+        EXPECT_EQ(grid, before);
+        EXPECT_EQ(generator.errors(), c.errors);
+    }
+}
+
+TEST(EnsureSpaceTest, EnoughSpaceDrawsNothing) {
+    TestGenerator generator;
+    MapGrid grid = gridFromRows({"...#", "#..#"});
+    const std::mt19937 engineBefore = generator.getRandomEngine();
+    EXPECT_EQ(generator.ensureSpace(grid, 5), 0);
+    EXPECT_EQ(generator.ensureSpace(grid, 3), 0);
+    EXPECT_TRUE(generator.getRandomEngine() == engineBefore);
+    EXPECT_EQ(rowsOf(grid), (std::vector<std::string>{"...#", "#..#"}));
+}
+
+TEST(EnsureSpaceTest, Errors) {
+    struct Case {
+        std::vector<std::string> rows;
+        int32_t needed;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {{}, 5, {"ensureSpace: error 0 empty map!"}},
+        {{"...#"}, 2, {"ensureSpace: error 2 invalid meeded open of: 2!"}},
+        {{"..."},
+         5,
+         {"generateRandomOpenCoordList: error 2 no open space!",
+          "ensureSpace: error 3 closed coords retreival failed!"}},
+        {{"..#"},
+         5,
+         {"ensureSpace: error 5 too small closed spaces list! size: 1 needed open: 3!"}},
+    };
+    for (const auto& c : cases) {
+        TestGenerator generator;
+        MapGrid grid = gridFromRows(c.rows);
+        EXPECT_EQ(generator.ensureSpace(grid, c.needed), -1);
+        EXPECT_EQ(generator.errors(), c.errors);
+    }
+}
+
+// A cramped map is repaired until it has the space, or fails the way the repair can fail: a box
+// of no width or height (error 11) or a tree sprinkle below zero (error 12).
+TEST(EnsureSpaceTest, RepairReachesTheNeededSpaceOrFailsInAKnownWay) {
+    const MapGrid cramped = gridFromRows(
+        {"##########", "#..#######", "#..####.##", "########.#", "##########", "###.######"});
+    int successes = 0;
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        TestGenerator generator;
+        generator.reseed(seed);
+        MapGrid grid = cramped;
+        if (generator.ensureSpace(grid, 20) == 0) {
+            ++successes;
+            EXPECT_GE(countTiles(grid, 1), 20) << "seed " << seed;
+            EXPECT_TRUE(generator.errors().empty());
+        } else {
+            const auto errors = generator.errors();
+            ASSERT_FALSE(errors.empty());
+            EXPECT_TRUE(errors.back() == "ensureSpace: error 11 draw failed!" ||
+                        errors.back() == "ensureSpace: error 12 draw failed!")
+                << "seed " << seed << ": " << errors.back();
+        }
+        TestGenerator again;
+        again.reseed(seed);
+        MapGrid repeat = cramped;
+        again.ensureSpace(repeat, 20);
+        EXPECT_EQ(repeat, grid) << "seed " << seed;
+    }
+    EXPECT_GT(successes, 0);
+}
+
+} // namespace
