@@ -8,7 +8,6 @@
 #include "engine/input/InputManager.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/WorldManager.hpp"
-#include "support/GlDriverPin.hpp"
 
 #include <SFML/Graphics/Font.hpp>
 #include <gtest/gtest.h>
@@ -70,7 +69,6 @@ protected:
     void SetUp() override {
         ASSERT_EQ(vq::CameraManager::getInstance().startUp(), 0);
         ASSERT_EQ(display().startUp(), 0) << display().getFailureReason();
-        vqtest::pinGlDrivers();
     }
     void TearDown() override {
         display().shutDown();
