@@ -8,12 +8,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <vector>
 
 namespace {
 
 double percentile(const std::vector<double>& sorted, double fraction) {
-    const auto rank = static_cast<size_t>(fraction * static_cast<double>(sorted.size()) + 0.999999);
+    const auto rank = static_cast<size_t>(std::ceil(fraction * static_cast<double>(sorted.size())));
     return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
 }
 

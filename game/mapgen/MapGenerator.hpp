@@ -144,8 +144,16 @@ private:
     bool fillMap(MapGrid& grid, int32_t seeds);
     void logDebugMap1(const MapGrid& grid);
 
-    int32_t sprinkle(MapGrid& grid, int32_t count, int32_t tile, const char* name,
-                     const char* emptyMapText, const char* thing);
+    // The messages of one sprinkle routine; the last two start the out-of-grid messages.
+    struct SprinkleTexts {
+        const char* emptyMap;
+        const char* listFailed;
+        const char* tooLittleSpace;
+        const char* countLabel;
+        const char* columnError;
+        const char* rowError;
+    };
+    int32_t sprinkle(MapGrid& grid, int32_t count, int32_t tile, const SprinkleTexts& texts);
 
     MapSettings workingSettings;
     MapGrid finishedGrid;

@@ -70,25 +70,23 @@ vq::Vector MapGenerator::generateRandomOpenCoord(const MapGrid& grid) {
     return points[static_cast<size_t>(randomInt(0, static_cast<int32_t>(points.size()) - 1))];
 }
 
-int32_t MapGenerator::sprinkle(MapGrid& grid, int32_t count, int32_t tile, const char* name,
-                               const char* emptyMapText, const char* thing) {
-    const std::string prefix = std::string(name) + ": error ";
+int32_t MapGenerator::sprinkle(MapGrid& grid, int32_t count, int32_t tile,
+                               const SprinkleTexts& texts) {
     if (grid.empty()) {
-        return reportError(emptyMapText);
+        return reportError(texts.emptyMap);
     }
     const PointList points = generateRandomOpenCoordList(grid, openTile);
     if (failed()) {
-        return reportError(prefix + "1 random open coord list genration failed!");
+        return reportError(texts.listFailed);
     }
     if (count < 0 || points.size() < static_cast<size_t>(count)) {
-        return reportError(prefix + "2 too little open space for specified " + thing +
-                           "! values: open space: " + std::to_string(points.size()) + " " + thing +
-                           ": " + std::to_string(count) + "!");
+        return reportError(texts.tooLittleSpace + std::to_string(points.size()) + texts.countLabel +
+                           std::to_string(count) + "!");
     }
     for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
         const int32_t x = truncateCoord(points[i].x);
         const int32_t y = truncateCoord(points[i].y);
-        const std::string outside = outsideGridText(grid, x, y, prefix + "3", prefix + "4");
+        const std::string outside = outsideGridText(grid, x, y, texts.columnError, texts.rowError);
         if (!outside.empty()) {
             return reportError(outside);
         }
@@ -98,13 +96,27 @@ int32_t MapGenerator::sprinkle(MapGrid& grid, int32_t count, int32_t tile, const
 }
 
 int32_t MapGenerator::sprinkleTrees(MapGrid& grid, int32_t count) {
-    return sprinkle(grid, count, treeTile, "sprinkleTrees", "sprinkleTrees: error 0 empty map!",
-                    "trees");
+    static const SprinkleTexts texts{
+        "sprinkleTrees: error 0 empty map!",
+        "sprinkleTrees: error 1 random open coord list genration failed!",
+        "sprinkleTrees: error 2 too little open space for specified trees! values: open space: ",
+        " trees: ",
+        "sprinkleTrees: error 3",
+        "sprinkleTrees: error 4",
+    };
+    return sprinkle(grid, count, treeTile, texts);
 }
 
 int32_t MapGenerator::sprinkleSeeds(MapGrid& grid, int32_t count) {
-    return sprinkle(grid, count, seedTile, "sprinkleSeeds", "sprinkeSeeds: error 0 empty map!",
-                    "seeds");
+    static const SprinkleTexts texts{
+        "sprinkeSeeds: error 0 empty map!",
+        "sprinkleSeeds: error 1 random open coord list genration failed!",
+        "sprinkleSeeds: error 2 too little open space for specified seeds! values: open space: ",
+        " seeds: ",
+        "sprinkleSeeds: error 3",
+        "sprinkleSeeds: error 4",
+    };
+    return sprinkle(grid, count, seedTile, texts);
 }
 
 int32_t MapGenerator::placeExit(MapGrid& grid) {

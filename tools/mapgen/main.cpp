@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -63,7 +64,7 @@ int printSeed(uint32_t seed) {
 
 // Nearest-rank percentile of a sorted list.
 template <typename T> T percentile(const std::vector<T>& sorted, double fraction) {
-    const auto rank = static_cast<size_t>(fraction * static_cast<double>(sorted.size()) + 0.999999);
+    const auto rank = static_cast<size_t>(std::ceil(fraction * static_cast<double>(sorted.size())));
     return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -71,6 +73,11 @@ struct ComposeCase {
     int32_t result;
     std::string text;
 };
+
+// Parameters print as their case name in failure messages.
+void PrintTo(const ComposeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ComposeDebugMap2Test : public ::testing::TestWithParam<ComposeCase> {};
 

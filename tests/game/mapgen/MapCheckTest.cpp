@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct CheckCase {
@@ -14,6 +16,11 @@ struct CheckCase {
     bool passed;
     std::string problem;
 };
+
+// Parameters print as their case name in failure messages.
+void PrintTo(const CheckCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MapCheckTest : public ::testing::TestWithParam<CheckCase> {};
 

@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
+#include <deque>
 #include <functional>
+#include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,6 +34,11 @@ struct EditCase {
     std::vector<std::string> after;
     std::string error;
 };
+
+// Parameters print as their case name in failure messages.
+void PrintTo(const EditCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class GridEditTest : public ::testing::TestWithParam<EditCase> {};
 
@@ -191,6 +202,11 @@ struct LineCase {
     std::string points;
 };
 
+// Parameters print as their case name in failure messages.
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DiagLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(DiagLineTest, Points) {
@@ -241,6 +257,11 @@ struct AngleCase {
     std::string points;
 };
 
+// Parameters print as their case name in failure messages.
+void PrintTo(const AngleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class RightAngleLineTest : public ::testing::TestWithParam<AngleCase> {};
 
 TEST_P(RightAngleLineTest, Points) {
@@ -273,6 +294,55 @@ TEST(FloodFillTest, FillsTheFourConnectedAreaBreadthFirst) {
     EXPECT_EQ(pointsText(filled), "(0,0)(1,0)(0,1)(0,2)(1,2)(2,2)(2,1)(2,3)(3,1)(3,0)");
     EXPECT_EQ(rowsOf(grid), (std::vector<std::string>{"xx#x", "x#xx", "xxx#", "##x#"}));
     EXPECT_FALSE(generator.hasFailed());
+}
+
+// The fill marks tiles as it queues them; the textbook form marks them as it takes them out and
+// keeps a visited set. Both must fill the same tiles in the same order.
+TEST(FloodFillTest, SameAsTheQueueWithAVisitedSet) {
+    const auto textbook = [](MapGrid& grid, int32_t startX, int32_t startY) {
+        PointList filled;
+        std::deque<std::pair<int32_t, int32_t>> queue{{startX, startY}};
+        std::set<std::pair<int32_t, int32_t>> visited;
+        const auto open = [&grid](int32_t x, int32_t y) {
+            return x >= 0 && y >= 0 && x < static_cast<int32_t>(grid.size()) &&
+                   y < static_cast<int32_t>(grid[static_cast<size_t>(x)].size()) &&
+                   grid[static_cast<size_t>(x)][static_cast<size_t>(y)] == 1;
+        };
+        while (!queue.empty()) {
+            const auto [x, y] = queue.front();
+            queue.pop_front();
+            if (visited.count({x, y}) == 0 && open(x, y)) {
+                grid[static_cast<size_t>(x)][static_cast<size_t>(y)] = 6;
+                filled.push_back(point(x, y));
+                for (const auto& [nx, ny] : {std::pair{x - 1, y}, std::pair{x + 1, y},
+                                             std::pair{x, y - 1}, std::pair{x, y + 1}}) {
+                    if (open(nx, ny)) {
+                        queue.emplace_back(nx, ny);
+                    }
+                }
+            }
+            visited.insert({x, y});
+        }
+        return filled;
+    };
+    std::mt19937 engine(3);
+    for (int round = 0; round < 80; ++round) {
+        MapGrid grid = nivlet::makeGrid(4 + round % 11, 3 + round % 8, 2);
+        for (auto& column : grid) {
+            for (auto& tile : column) {
+                tile = engine() % 100 < 60 ? 1 : 2;
+            }
+        }
+        const int32_t x = static_cast<int32_t>(engine() % grid.size());
+        const int32_t y = static_cast<int32_t>(engine() % grid.front().size());
+        MapGrid expectedGrid = grid;
+        const PointList expected = textbook(expectedGrid, x, y);
+        TestGenerator generator;
+        EXPECT_EQ(pointsText(generator.floodfillReturnCoords(grid, point(x, y))),
+                  pointsText(expected))
+            << "round " << round;
+        EXPECT_EQ(grid, expectedGrid) << "round " << round;
+    }
 }
 
 TEST(FloodFillTest, StartOnATreeFillsNothingAndReportsNothing) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -128,6 +130,11 @@ struct ValidationCase {
     std::function<void(MapSettings&)> change;
     std::string message;
 };
+
+// Parameters print as their case name in failure messages.
+void PrintTo(const ValidationCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ValidationTest : public ::testing::TestWithParam<ValidationCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <random>
 #include <set>
@@ -131,6 +133,11 @@ struct SprinkleErrorCase {
     std::vector<std::string> errors;
 };
 
+// Parameters print as their case name in failure messages.
+void PrintTo(const SprinkleErrorCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SprinkleErrorTest : public ::testing::TestWithParam<SprinkleErrorCase> {};
 
 TEST_P(SprinkleErrorTest, PlacesNothingAndReports) {
@@ -190,6 +197,11 @@ struct ConnectedCase {
     int32_t x, y;
     bool connected;
 };
+
+// Parameters print as their case name in failure messages.
+void PrintTo(const ConnectedCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class KeepsMapConnectedTest : public ::testing::TestWithParam<ConnectedCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <random>
 #include <string>
@@ -103,6 +105,11 @@ struct ConnectionCase {
     std::string line;
     std::string error;
 };
+
+// Parameters print as their case name in failure messages.
+void PrintTo(const ConnectionCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ConnectionLineTest : public ::testing::TestWithParam<ConnectionCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -30,6 +32,11 @@ struct DrawCase {
     int32_t expected;
     size_t drawsTaken;
 };
+
+// Parameters print as their case name in failure messages.
+void PrintTo(const DrawCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RandomIntTest : public ::testing::TestWithParam<DrawCase> {};
 
