@@ -34,7 +34,9 @@ void shutDownManagers() {
 
 } // namespace
 
-GameManager::GameManager() : lastFrameEnd(steadyNanos()) { setType("GameManager"); }
+GameManager::GameManager() : lastFrameEnd(steadyNanos()) {
+    setType("GameManager");
+}
 
 GameManager::~GameManager() = default;
 
@@ -62,9 +64,9 @@ int32_t GameManager::startUp(bool appendLog) {
 
     // The display must run before the input manager, which switches key repeat off on its window.
     const std::array<Manager*, 7> order{
-        &CameraManager::getInstance(),   &DisplayManager::getInstance(),
-        &WorldManager::getInstance(),    &EventManager::getInstance(),
-        &InputManager::getInstance(),    &ResourceManager::getInstance(),
+        &CameraManager::getInstance(), &DisplayManager::getInstance(),
+        &WorldManager::getInstance(),  &EventManager::getInstance(),
+        &InputManager::getInstance(),  &ResourceManager::getInstance(),
         &TimerManager::getInstance(),
     };
     for (Manager* manager : order) {
@@ -94,7 +96,9 @@ void GameManager::shutDown() {
     LogManager::getInstance().shutDown();
 }
 
-void GameManager::run() { run(-1); }
+void GameManager::run() {
+    run(-1);
+}
 
 void GameManager::run(int64_t maxFrames) {
     if (!isStarted()) {
@@ -136,8 +140,12 @@ void GameManager::setGameOver(bool value) {
     }
 }
 
-bool GameManager::isGameOver() const { return isStarted() && gameOver; }
+bool GameManager::isGameOver() const {
+    return isStarted() && gameOver;
+}
 
-int32_t GameManager::getFrameTime() const { return isStarted() ? frameTimeMs : -1; }
+int32_t GameManager::getFrameTime() const {
+    return isStarted() ? frameTimeMs : -1;
+}
 
 } // namespace vq

@@ -6,9 +6,13 @@
 
 namespace vq {
 
-LogManager::LogManager() : startTime(steadyNanos()) { setType("LogManager"); }
+LogManager::LogManager() : startTime(steadyNanos()) {
+    setType("LogManager");
+}
 
-LogManager::~LogManager() { shutDown(); }
+LogManager::~LogManager() {
+    shutDown();
+}
 
 LogManager& LogManager::getInstance() {
     static LogManager instance;

@@ -12,6 +12,8 @@ int32_t Manager::startUp() {
     return 0;
 }
 
-void Manager::shutDown() { started = false; }
+void Manager::shutDown() {
+    started = false;
+}
 
 } // namespace vq

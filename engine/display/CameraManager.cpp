@@ -2,7 +2,9 @@
 
 namespace vq {
 
-CameraManager::CameraManager() { setType("CameraManager"); }
+CameraManager::CameraManager() {
+    setType("CameraManager");
+}
 
 CameraManager& CameraManager::getInstance() {
     static CameraManager instance;

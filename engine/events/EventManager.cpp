@@ -4,7 +4,9 @@
 
 namespace vq {
 
-EventManager::EventManager() { setType("EventManager"); }
+EventManager::EventManager() {
+    setType("EventManager");
+}
 
 EventManager& EventManager::getInstance() {
     static EventManager instance;

@@ -5,6 +5,8 @@
 namespace vq {
 
 // Any value outside -1..93 is not a key; handlers treat it like Undefined.
+// Keys are grouped as on the keyboard, with the first value of each group written out.
+// clang-format off
 enum class Key : int32_t {
     Undefined = -1,
     Space = 0, Enter, Escape, Tab, Left, Right, Up, Down, Pause,
@@ -19,10 +21,17 @@ enum class Key : int32_t {
     Numpad0 = 84, Numpad1, Numpad2, Numpad3, Numpad4, Numpad5, Numpad6, Numpad7, Numpad8,
     Numpad9,
 };
+// clang-format on
 
 enum class KeyAction : int32_t { Undefined = -1, Pressed = 0, Released = 1 };
 
-enum class MouseAction : int32_t { Undefined = -1, Clicked = 0, Moved = 1, Pressed = 2, Released = 3 };
+enum class MouseAction : int32_t {
+    Undefined = -1,
+    Clicked = 0,
+    Moved = 1,
+    Pressed = 2,
+    Released = 3
+};
 
 enum class MouseButton : int32_t { Undefined = -1, Left = 0, Right = 1, Middle = 2 };
 

@@ -15,14 +15,18 @@ int64_t Object::nextId() {
     return counter++;
 }
 
-Object::Object() : id(nextId()) { WorldManager::getInstance().addObject(this); }
+Object::Object() : id(nextId()) {
+    WorldManager::getInstance().addObject(this);
+}
 
 Object::~Object() {
     EventManager::getInstance().removeFromAll(this);
     WorldManager::getInstance().removeObject(this);
 }
 
-int32_t Object::eventHandler(const Event&) { return 0; }
+int32_t Object::eventHandler(const Event&) {
+    return 0;
+}
 
 int32_t Object::draw() {
     if (!visible) {

@@ -26,7 +26,9 @@ int32_t ObjectCollection::remove(Object* object) {
     return 0;
 }
 
-bool ObjectCollection::contains(const Object* object) const { return members.count(object) != 0; }
+bool ObjectCollection::contains(const Object* object) const {
+    return members.count(object) != 0;
+}
 
 Object* ObjectCollection::at(int32_t index) const {
     if (index < 0 || index >= count()) {

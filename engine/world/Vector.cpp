@@ -7,11 +7,17 @@ void Vector::setXY(float xValue, float yValue) {
     y = yValue;
 }
 
-Vector Vector::operator+(const Vector& other) const { return Vector(x + other.x, y + other.y); }
+Vector Vector::operator+(const Vector& other) const {
+    return Vector(x + other.x, y + other.y);
+}
 
-Vector Vector::operator-(const Vector& other) const { return Vector(x - other.x, y - other.y); }
+Vector Vector::operator-(const Vector& other) const {
+    return Vector(x - other.x, y - other.y);
+}
 
-Vector Vector::operator*(float scale) const { return Vector(x * scale, y * scale); }
+Vector Vector::operator*(float scale) const {
+    return Vector(x * scale, y * scale);
+}
 
 bool Vector::operator==(const Vector& other) const {
     return other.x >= x - tolerance && other.x <= x + tolerance && other.y >= y - tolerance &&

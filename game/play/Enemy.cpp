@@ -53,7 +53,9 @@ int64_t cellKey(int32_t column, int32_t row) {
     return (static_cast<int64_t>(column) << 32) | static_cast<uint32_t>(row);
 }
 
-int32_t roundCell(float value) { return static_cast<int32_t>(std::lround(value)); }
+int32_t roundCell(float value) {
+    return static_cast<int32_t>(std::lround(value));
+}
 
 } // namespace
 
@@ -80,8 +82,8 @@ bool Enemy::moveRandomly() {
     vq::WorldManager& world = vq::WorldManager::getInstance();
     std::vector<vq::Vector> candidates;
     for (const auto& offset : stepOffsets) {
-        const vq::Vector candidate =
-            getPosition() + vq::Vector(static_cast<float>(offset[0]), static_cast<float>(offset[1]));
+        const vq::Vector candidate = getPosition() + vq::Vector(static_cast<float>(offset[0]),
+                                                                static_cast<float>(offset[1]));
         if (!insideWindow(candidate)) {
             continue;
         }

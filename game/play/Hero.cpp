@@ -35,7 +35,7 @@ double secondsSince(int64_t start) {
 } // namespace
 
 Hero::Hero()
-    : status{"seeds: ",   "0", "    remaining: ",   "0",   "    moves: ", "0",
+    : status{"seeds: ",    "0", "    remaining: ",  "0",   "    moves: ", "0",
              "    maps: ", "0", "    Level Time: ", "0.0", " second(s)"},
       levelStart(vq::steadyNanos()), runStart(levelStart) {
     setType(heroType);

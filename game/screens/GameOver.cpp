@@ -113,8 +113,8 @@ int32_t GameOver::draw() {
     // The panel hides the map behind it: every cell paints its background.
     const std::string blankRow(52, ' ');
     for (int32_t row = 2; row <= 27; ++row) {
-        display.drawText(vq::Vector(31, static_cast<float>(row)), blankRow,
-                         vq::Justification::Left, vq::White);
+        display.drawText(vq::Vector(31, static_cast<float>(row)), blankRow, vq::Justification::Left,
+                         vq::White);
     }
     drawCentered(3, "you died!", vq::Red);
     drawCentered(5, "moves: " + std::to_string(moves), vq::White);

@@ -33,8 +33,7 @@ constexpr std::array<const char*, 12> owlPicture{
     R"(                         ---- \___|)",
 };
 
-constexpr std::array<const char*, 4> optionTexts{"[P]lay", "[C]ontrols", "[H]igh scores",
-                                                 "[Q]uit"};
+constexpr std::array<const char*, 4> optionTexts{"[P]lay", "[C]ontrols", "[H]igh scores", "[Q]uit"};
 
 void drawCentered(int32_t row, const std::string& text, int32_t color) {
     vq::DisplayManager::getInstance().drawText(vq::Vector(centerColumn, static_cast<float>(row)),

@@ -102,4 +102,13 @@ press s s s Return
 expect_exit_zero "Quit from the menu"
 check_log
 
+echo "session 4: without the font the game says why and exits with code 1"
+mkdir nofont
+ln -s "$run_folder/Resources" nofont/Resources
+code=0
+(cd nofont && timeout 20 "$game" > ../nofont.out 2>&1) || code=$?
+[ "$code" -eq 1 ] || fail "without the font the game ended with code $code"
+grep -q '^Error starting game manager!$' nofont.out || fail "no start-up error on the console"
+grep -q 'vq-font.ttf' nofont.out || fail "the console does not name the missing font"
+
 echo "all sessions passed"

@@ -18,9 +18,9 @@ namespace {
 // after which the leak checker cannot name it and so cannot suppress it. Keeping it loaded for
 // the whole run lets the suppression file match it; our own leaks are still reported.
 void pinSoftwareGlDriver() {
-    for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
-                             "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
-                             "/usr/lib/dri/swrast_dri.so"}) {
+    for (const char* path :
+         {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+          "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"}) {
         if (dlopen(path, RTLD_LAZY | RTLD_NODELETE) != nullptr) {
             return;
         }

@@ -60,7 +60,8 @@ TEST_F(LogManagerTest, FreshLogHasBannersAroundNumberedEntries) {
         EXPECT_GE(sinceStart, previousSinceStart);
         previousSinceStart = sinceStart;
     }
-    EXPECT_TRUE(std::regex_match(lines[13], std::regex(R"(---current time nanoseconds: -?\d+---)")));
+    EXPECT_TRUE(
+        std::regex_match(lines[13], std::regex(R"(---current time nanoseconds: -?\d+---)")));
     EXPECT_EQ(lines[14], "---velquon log end---");
     EXPECT_EQ(lines[15], "");
 }

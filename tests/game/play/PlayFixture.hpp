@@ -4,8 +4,8 @@
 #include "game/play/GameAssets.hpp"
 #include "support/EngineFixture.hpp"
 
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 
 namespace vqtest {
 

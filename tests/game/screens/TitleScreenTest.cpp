@@ -46,13 +46,13 @@ TEST_P(TitleHighlightTest, HighlightMovesAndWraps) {
     EXPECT_FALSE(vq::GameManager::getInstance().isGameOver());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, TitleHighlightTest,
-    ::testing::Values(HighlightCase{{Key::S}, 1}, HighlightCase{{Key::S, Key::W}, 0},
-                      HighlightCase{{Key::W}, 3}, HighlightCase{{Key::Up}, 3},
-                      HighlightCase{{Key::Down, Key::Down}, 2},
-                      HighlightCase{{Key::S, Key::S, Key::S, Key::S}, 0},
-                      HighlightCase{{Key::W, Key::S}, 0}));
+INSTANTIATE_TEST_SUITE_P(Keys, TitleHighlightTest,
+                         ::testing::Values(HighlightCase{{Key::S}, 1},
+                                           HighlightCase{{Key::S, Key::W}, 0},
+                                           HighlightCase{{Key::W}, 3}, HighlightCase{{Key::Up}, 3},
+                                           HighlightCase{{Key::Down, Key::Down}, 2},
+                                           HighlightCase{{Key::S, Key::S, Key::S, Key::S}, 0},
+                                           HighlightCase{{Key::W, Key::S}, 0}));
 
 TEST_F(TitleScreenTest, ChoiceIsCarriedOutInTheFrameAfterTheKey) {
     frame({{Key::C}});
