@@ -12,9 +12,11 @@
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/WorldManager.hpp"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace vq {
 
@@ -22,14 +24,29 @@ namespace {
 
 // Shut-down order; the world goes before the event manager so that destroyed objects can still
 // leave their subscriptions.
+std::array<Manager*, 7> shutDownOrder() {
+    return {
+        &InputManager::getInstance(),   &WorldManager::getInstance(),
+        &DisplayManager::getInstance(), &CameraManager::getInstance(),
+        &EventManager::getInstance(),   &ResourceManager::getInstance(),
+        &TimerManager::getInstance(),
+    };
+}
+
 void shutDownManagers() {
-    InputManager::getInstance().shutDown();
-    WorldManager::getInstance().shutDown();
-    DisplayManager::getInstance().shutDown();
-    CameraManager::getInstance().shutDown();
-    EventManager::getInstance().shutDown();
-    ResourceManager::getInstance().shutDown();
-    TimerManager::getInstance().shutDown();
+    for (Manager* manager : shutDownOrder()) {
+        manager->shutDown();
+    }
+}
+
+// Undoes a failed start-up: only the managers this start-up started are stopped again, in the
+// shut-down order. The failing one and those after it may belong to someone else.
+void shutDownStarted(const std::vector<Manager*>& started) {
+    for (Manager* manager : shutDownOrder()) {
+        if (std::find(started.begin(), started.end(), manager) != started.end()) {
+            manager->shutDown();
+        }
+    }
 }
 
 } // namespace
@@ -69,19 +86,19 @@ int32_t GameManager::startUp(bool appendLog) {
         &InputManager::getInstance(),  &ResourceManager::getInstance(),
         &TimerManager::getInstance(),
     };
+    std::vector<Manager*> startedHere;
     for (Manager* manager : order) {
         if (manager->startUp() < 0) {
             const std::string& reason = manager->getFailureReason();
             setFailureReason(manager->getType() + " did not start" +
                              (reason.empty() ? std::string() : ": " + reason));
-            // The managers after the failing one were never started and are left alone;
-            // shutDown is harmless on the stopped ones.
-            shutDownManagers();
+            shutDownStarted(startedHere);
             setStarted(false);
             frameTimeMs = 0;
             LogManager::getInstance().shutDown();
             return -1;
         }
+        startedHere.push_back(manager);
     }
     return 0;
 }

@@ -110,4 +110,38 @@ TEST_F(GameManagerTest, GameOverSetDuringStepStillFinishesThatFrame) {
     EXPECT_TRUE(game.isGameOver());
 }
 
+TEST_F(GameManagerTest, FailedStartUpStopsOnlyWhatItStarted) {
+    // The world and the timers run on their own before the start-up; the display then fails,
+    // and both come after it in the start order.
+    auto& world = vq::WorldManager::getInstance();
+    auto& timers = vq::TimerManager::getInstance();
+    ASSERT_EQ(world.startUp(), 0);
+    ASSERT_EQ(timers.startUp(), 0);
+    auto* resident = new vq::Object;
+    vq::DisplayManager::getInstance().setFontFile("no-such-font.ttf");
+    auto& game = vq::GameManager::getInstance();
+    EXPECT_EQ(game.startUp(false), -1);
+    vq::DisplayManager::getInstance().setFontFile(vq::DisplayManager::defaultFontFile);
+
+    struct Expected {
+        const vq::Manager* manager;
+        bool started;
+    };
+    const Expected expected[] = {
+        {&game, false},
+        {&vq::LogManager::getInstance(), false},
+        {&vq::CameraManager::getInstance(), false},
+        {&vq::DisplayManager::getInstance(), false},
+        {&world, true},
+        {&vq::EventManager::getInstance(), false},
+        {&vq::InputManager::getInstance(), false},
+        {&vq::ResourceManager::getInstance(), false},
+        {&timers, true},
+    };
+    for (const Expected& e : expected) {
+        EXPECT_EQ(e.manager->isStarted(), e.started) << e.manager->getType();
+    }
+    EXPECT_TRUE(world.allObjects().contains(resident));
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "game/screens/GameOver.hpp"
 
+#include "ComposedCells.hpp"
+
 #include "game/play/Seed.hpp"
 #include "game/play/Tree.hpp"
 #include "game/screens/HighScores.hpp"
@@ -12,7 +14,10 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -136,6 +141,81 @@ TEST_F(GameOverTest, SavedRunReturnsToATitleOnTheNextKey) {
     EXPECT_EQ(static_cast<TitleScreen*>(titles.at(0))->getSelectedOption(),
               TitleScreen::optionPlay);
     EXPECT_EQ(nivlet::loadHighScores().at(0).name, "XYZ");
+}
+
+// ---- drawing ------------------------------------------------------------------------------
+
+using screentest::ScreenText;
+
+ScreenText centred(float row, const std::string& text, int32_t color = vq::White) {
+    return {57, row, text, vq::Justification::Center, color};
+}
+
+struct DeathPicture {
+    std::string rankLine;
+    int32_t rankColor;
+    std::optional<std::string> initialsLine;
+    int32_t highlight;
+    std::string prompt;
+};
+
+// The totals are those of GameOver(12, 3, 1, 20.04).
+std::vector<ScreenText> deathTexts(const DeathPicture& picture) {
+    std::vector<ScreenText> texts;
+    for (int row = 2; row <= 27; ++row) {
+        texts.push_back({31, static_cast<float>(row), std::string(52, ' '), vq::Justification::Left,
+                         vq::White});
+    }
+    texts.push_back(centred(3, "you died!", vq::Red));
+    texts.push_back(centred(5, "moves: 12"));
+    texts.push_back(centred(6, "seeds collected: 3"));
+    texts.push_back(centred(7, "maps completed: 1"));
+    texts.push_back(centred(8, "time: 20.0s"));
+    texts.push_back(centred(10, picture.rankLine, picture.rankColor));
+    if (picture.initialsLine) {
+        texts.push_back(centred(11, *picture.initialsLine, vq::Yellow));
+    }
+    texts.push_back(centred(12, "high scores", vq::Yellow));
+    // The table's own texts are checked with the high-score module; here its place and highlight.
+    for (const nivlet::HighScoreText& text : nivlet::highScoreTableTexts(13, picture.highlight)) {
+        texts.push_back(
+            {text.position.x, text.position.y, text.text, text.justification, text.color});
+    }
+    texts.push_back(centred(26, picture.prompt));
+    return texts;
+}
+
+TEST_F(GameOverTest, DrawsThePanelInEachState) {
+    const auto expectDrawn = [this](const DeathPicture& picture) {
+        frame(); // leaves an empty frame to compose
+        vq::WorldManager::getInstance().draw();
+        const screentest::Cells drawn = screentest::composedCells();
+        EXPECT_EQ(screentest::differences(drawn, screentest::cellsOf(deathTexts(picture))), "");
+    };
+    const std::string asking = "type, backspace to fix, enter to save";
+    const std::string ready = "press any key to return to the title screen";
+
+    // The run ranks second, so while initials are asked for the row at its place is LOW's.
+    std::ofstream(nivlet::highScoreFile()) << "name,seeds,levels,time\nABC,9,2,30.00\n"
+                                              "LOW,1,0,5.00\n";
+    auto* screen = new GameOver(12, 3, 1, 20.04);
+    expectDrawn({"new high score! #2", vq::Yellow, "your initials: _ _ _", -1, asking});
+    waitOutDelay();
+    type({Key::A, Key::B});
+    expectDrawn({"new high score! #2", vq::Yellow, "your initials: A B _", -1, asking});
+    type({Key::C, Key::Enter});
+    ASSERT_EQ(screen->getRank(), 1);
+    expectDrawn({"new high score! #2", vq::Yellow, std::nullopt, 1, ready});
+
+    vq::WorldManager::getInstance().markForDelete(screen);
+    std::ofstream table(nivlet::highScoreFile());
+    table << "name,seeds,levels,time\n";
+    for (int i = 0; i < 10; ++i) {
+        table << "TOP,50,5,10.00\n";
+    }
+    table.close();
+    new GameOver(12, 3, 1, 20.04);
+    expectDrawn({"next time...", vq::White, std::nullopt, -1, ready});
 }
 
 } // namespace

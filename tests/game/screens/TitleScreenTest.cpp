@@ -1,11 +1,15 @@
 #include "game/screens/TitleScreen.hpp"
 
+#include "ComposedCells.hpp"
+
 #include "engine/core/GameManager.hpp"
 #include "game/play/Hero.hpp"
+#include "game/screens/HighScores.hpp"
 #include "support/EngineFixture.hpp"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -135,6 +139,107 @@ TEST_F(TitleScreenTest, PlayCreatesTheOwlStartsAMapAndRemovesTheTitle) {
     EXPECT_EQ(count(heroType), 1);
     EXPECT_EQ(count("mapBuilder"), 1);
     EXPECT_EQ(count(titleScreenType), 0);
+}
+
+// ---- drawing ------------------------------------------------------------------------------
+
+using screentest::ScreenText;
+
+ScreenText centred(float row, const std::string& text, int32_t color = vq::White) {
+    return {57, row, text, vq::Justification::Center, color};
+}
+
+ScreenText left(float column, float row, const std::string& text) {
+    return {column, row, text, vq::Justification::Left, vq::White};
+}
+
+std::vector<ScreenText> menuTexts(int32_t selected) {
+    const char* const owl[] = {
+        R"(__________-------____                 ____-------__________)",
+        R"(\------____-------___--__---------__--___-------____------/)",
+        R"( \//////// / / / / / \   _-------_   / \ \ \ \ \ \\\\\\\\/)",
+        R"(   \////-/-/------/_/_| /___   ___\ |_\_\------\-\-\\\\/)",
+        R"(     --//// / /  /  //|| (O)\ /(O) ||\\  \  \ \ \\\\--)",
+        R"(          ---__/  // /| \_  /V\  _/ |\ \\  \__---)",
+        R"(               -//  / /\_ ------- _/\ \  \\-)",
+        R"(                 \_/_/ /\---------/\ \_\_/)",
+        R"(                     ----\   |   /----)",
+        R"(                          | -|- |)",
+        R"(                         /   |   \)",
+        R"(                         ---- \___|)",
+    };
+    std::vector<ScreenText> texts;
+    for (int row = 0; row < 12; ++row) {
+        texts.push_back(left(28, static_cast<float>(2 + row), owl[row]));
+    }
+    texts.push_back(centred(15, "n i v l e t", vq::Yellow));
+    const char* const options[] = {"[P]lay", "[C]ontrols", "[H]igh scores", "[Q]uit"};
+    for (int32_t option = 0; option < 4; ++option) {
+        const auto row = static_cast<float>(18 + 2 * option);
+        texts.push_back(option == selected
+                            ? centred(row, std::string("> ") + options[option] + " <", vq::Yellow)
+                            : centred(row, options[option]));
+    }
+    texts.push_back(centred(26, "w/s or arrow keys to choose, enter to select"));
+    return texts;
+}
+
+std::vector<ScreenText> controlsTexts() {
+    return {
+        centred(4, "controls", vq::Yellow),
+        left(39, 7, "w or space    hop forward one tile"),
+        left(39, 8, "a             turn left"),
+        left(39, 9, "d             turn right"),
+        left(39, 10, "esc           quit"),
+        centred(13, "you are the owl (^ > v <), pointing the way you face."),
+        centred(14, "you can only hop forward one tile, or turn on the spot."),
+        centred(16, "collect the seeds (@) and avoid the trees (#) and poisonous bugs ( }{ ): "
+                    "flying into either is fatal."),
+        centred(17, "reach the exit (E) to move on to a new forest."),
+        centred(22, "press any key to return"),
+    };
+}
+
+std::vector<ScreenText> highScoreViewTexts() {
+    std::vector<ScreenText> texts{
+        centred(4, "high scores", vq::Yellow),
+        centred(5, "ranked by seeds, then levels, then fastest time"),
+    };
+    // The table itself is checked with the high-score module; here only its place counts.
+    for (const nivlet::HighScoreText& text : nivlet::highScoreTableTexts(8, -1)) {
+        texts.push_back(
+            {text.position.x, text.position.y, text.text, text.justification, text.color});
+    }
+    texts.push_back(centred(22, "press any key to return"));
+    return texts;
+}
+
+struct PictureCase {
+    const char* what;
+    std::vector<Key> keys;
+    std::vector<ScreenText> (*expected)();
+};
+
+TEST_F(TitleScreenTest, DrawsEachPictureExactly) {
+    const PictureCase cases[] = {
+        {"menu", {}, [] { return menuTexts(TitleScreen::optionPlay); }},
+        {"menu on high scores", {Key::S, Key::S}, [] { return menuTexts(2); }},
+        {"controls guide", {Key::C}, controlsTexts},
+        {"high-score view", {Key::H}, highScoreViewTexts},
+    };
+    for (const PictureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        vq::WorldManager::getInstance().markForDelete(title);
+        frame();
+        title = new TitleScreen();
+        for (Key key : c.keys) {
+            press(key);
+        }
+        frame(); // carries out a pending choice and leaves an empty frame to compose
+        vq::WorldManager::getInstance().draw();
+        const screentest::Cells drawn = screentest::composedCells();
+        EXPECT_EQ(screentest::differences(drawn, screentest::cellsOf(c.expected())), "");
+    }
 }
 
 } // namespace
