@@ -94,7 +94,6 @@ int32_t GameManager::startUp(bool appendLog) {
                              (reason.empty() ? std::string() : ": " + reason));
             shutDownStarted(startedHere);
             setStarted(false);
-            frameTimeMs = 0;
             LogManager::getInstance().shutDown();
             return -1;
         }
@@ -109,7 +108,6 @@ void GameManager::shutDown() {
     }
     shutDownManagers();
     setStarted(false);
-    frameTimeMs = 0;
     LogManager::getInstance().shutDown();
 }
 
