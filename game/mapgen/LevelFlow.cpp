@@ -39,8 +39,9 @@ int32_t enemiesForLevel(int32_t level) {
 }
 
 int32_t enemyIntervalForLevel(int32_t level) {
-    const int32_t steps = std::max((level - 2) / 3, 0);
-    return std::max(30 - 3 * steps, 9);
+    // Widened so that the lowest levels cannot overflow on the way to their 30 frames.
+    const int64_t steps = std::max<int64_t>((static_cast<int64_t>(level) - 2) / 3, 0);
+    return static_cast<int32_t>(std::max<int64_t>(30 - 3 * steps, 9));
 }
 
 } // namespace nivlet

@@ -29,6 +29,18 @@ void MapBuilder::joinWorker() {
     }
 }
 
+void MapBuilder::forgetOwl(const vq::Object* leaving) {
+    if (leaving == nullptr) {
+        return;
+    }
+    if (owl == leaving) {
+        owl = nullptr;
+    }
+    if (buildState.owl == leaving) {
+        buildState.owl = nullptr;
+    }
+}
+
 int64_t MapBuilder::getOverTime() const {
     std::lock_guard<std::mutex> guard(dataLock);
     return overTime;
@@ -132,7 +144,9 @@ void MapBuilder::step() {
             log->composeDebugMap2();
             log->writeDebugMap2();
         }
-        buildState.builtObjects.insert(owl);
+        if (owl != nullptr) {
+            buildState.builtObjects.insert(owl);
+        }
         setStage(MapStage::SendingEvent);
         break;
     }

@@ -54,6 +54,9 @@ public:
     // Builds the next per-frame count of tiles; -1 (build error) on an invalid tile id.
     int32_t buildMapV2(BuildState& state);
 
+    // The owl is leaving the world: a map still in the making must not place or report it.
+    void forgetOwl(const vq::Object* leaving);
+
     const BuildState& getBuildState() const { return buildState; }
     int32_t getRetryCount() const { return retryCount; }
     int64_t getOverTime() const;

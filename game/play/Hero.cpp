@@ -11,6 +11,7 @@
 #include "engine/world/WorldManager.hpp"
 #include "game/mapgen/EventMapGenDone.hpp"
 #include "game/mapgen/LevelFlow.hpp"
+#include "game/mapgen/MapBuilder.hpp"
 #include "game/play/Enemy.hpp"
 #include "game/play/MapExit.hpp"
 #include "game/play/Seed.hpp"
@@ -54,7 +55,16 @@ Hero::Hero()
     vq::ResourceManager::getInstance().playMusic(musicLabel, true);
 }
 
-Hero::~Hero() = default;
+Hero::~Hero() {
+    // A map may still be in the making for this owl (it can die in the frame it takes the
+    // exit); its builder must not place the owl once it is gone.
+    for (vq::Object* object :
+         vq::WorldManager::getInstance().objectsByType(nivlet::mapBuilderType)) {
+        if (auto* builder = dynamic_cast<nivlet::MapBuilder*>(object)) {
+            builder->forgetOwl(this);
+        }
+    }
+}
 
 int32_t Hero::eventHandler(const vq::Event& event) {
     const std::string& type = event.getType();

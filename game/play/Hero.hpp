@@ -22,6 +22,7 @@ public:
     static constexpr int32_t tapGapFrames = 3;
 
     Hero();
+    // Withdraws from any map builder still working for this owl.
     ~Hero() override;
 
     int32_t eventHandler(const vq::Event& event) override;

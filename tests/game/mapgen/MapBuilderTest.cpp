@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -251,13 +253,14 @@ TEST_F(BuildMapTest, DebugPictureHasOneLinePerColumnFramedByTheBorder) {
 
 TEST(LevelRules, EnemiesAndIntervalsPerLevel) {
     const std::vector<std::pair<int32_t, int32_t>> enemies{
-        {-3, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {7, 3}, {40, 3}};
+        {INT32_MIN, 0}, {-3, 0}, {0, 0}, {1, 0}, {2, 1},  {3, 1},
+        {4, 2},         {5, 2},  {6, 3}, {7, 3}, {40, 3}, {INT32_MAX, 3}};
     for (const auto& [level, expected] : enemies) {
         EXPECT_EQ(nivlet::enemiesForLevel(level), expected) << level;
     }
     const std::vector<std::pair<int32_t, int32_t>> intervals{
-        {-5, 30}, {0, 30},  {1, 30},  {2, 30},  {4, 30}, {5, 27}, {7, 27},
-        {8, 24},  {10, 24}, {11, 21}, {22, 12}, {23, 9}, {100, 9}};
+        {INT32_MIN, 30}, {-5, 30}, {0, 30},  {1, 30},  {2, 30}, {4, 30},  {5, 27},       {7, 27},
+        {8, 24},         {10, 24}, {11, 21}, {22, 12}, {23, 9}, {100, 9}, {INT32_MAX, 9}};
     for (const auto& [level, expected] : intervals) {
         EXPECT_EQ(nivlet::enemyIntervalForLevel(level), expected) << level;
     }

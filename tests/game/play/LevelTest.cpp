@@ -8,6 +8,7 @@
 #include "game/play/PlayFixture.hpp"
 #include "game/play/Seed.hpp"
 #include "game/play/Tree.hpp"
+#include "game/screens/GameOver.hpp"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,35 @@ TEST_F(LevelTest, ExitStartsExactlyOneNewMapAndTheOwlCarriesItsTotalsOver) {
     EXPECT_EQ(owl->getMaps(), 1);
     // Level 2 has one bug.
     EXPECT_EQ(count(nivlet::enemyType), 1);
+}
+
+TEST_F(LevelTest, OwlKilledInTheFrameItTakesTheExitIsLeftAloneByTheNextMap) {
+    // A held hop takes the owl onto the exit in the step phase; in the same step a bug whose only
+    // way out is the exit tile walks into the owl.
+    auto* owl = new Hero();
+    owl->setPosition(vq::Vector(40, 12));
+    place<nivlet::MapExit>(44, 12);
+    auto* bug = place<nivlet::Enemy>(46, 12);
+    place<nivlet::Tree>(46, 11);
+    place<nivlet::Tree>(48, 12);
+    place<nivlet::Tree>(46, 13);
+    // The press frame and the six held frames after it: the bug's step comes with the held hop.
+    bug->setMoveInterval(7);
+    press(vq::Key::W);
+    frames(5);
+    ASSERT_EQ(owl->getPosition(), vq::Vector(42, 12));
+    ASSERT_EQ(owl->getMaps(), 0);
+    frame();
+    ASSERT_EQ(count(heroType), 0);
+    auto screens = vq::WorldManager::getInstance().objectsByType(gameOverType);
+    ASSERT_EQ(screens.count(), 1);
+    EXPECT_EQ(static_cast<GameOver*>(screens.at(0))->getMaps(), 1);
+    ASSERT_EQ(count(nivlet::mapBuilderType), 1);
+
+    // The new map is still built and announced, without the owl that is gone.
+    ASSERT_TRUE(frameUntilMapIsBuilt());
+    EXPECT_EQ(count(nivlet::mapExitType), 1);
+    EXPECT_GT(count(nivlet::treeType), 0);
 }
 
 } // namespace
