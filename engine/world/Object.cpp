@@ -64,11 +64,15 @@ int32_t Object::setSprite(const std::string& label) {
         return -1;
     }
     animation = Animation(sprite);
-    const int32_t w = sprite->width;
-    const int32_t h = sprite->height;
-    box = Box(Vector(static_cast<float>(-(w / 2)), static_cast<float>(-(h / 2))),
-              static_cast<float>(w), static_cast<float>(h));
+    box = spriteBox(*sprite);
     return 0;
+}
+
+Box Object::spriteBox(const Sprite& sprite) {
+    const int32_t w = sprite.width;
+    const int32_t h = sprite.height;
+    return Box(Vector(static_cast<float>(-(w / 2)), static_cast<float>(-(h / 2))),
+               static_cast<float>(w), static_cast<float>(h));
 }
 
 } // namespace vq

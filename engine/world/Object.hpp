@@ -10,6 +10,7 @@
 namespace vq {
 
 class Event;
+class Sprite;
 
 enum class Solidness : int32_t {
     Solid = 0,      // two Solid objects block each other
@@ -66,6 +67,8 @@ public:
     // Takes the sprite with this label from the resource manager: fresh animation and a box
     // centred on the position. -1 (nothing changed) when the label is unknown.
     int32_t setSprite(const std::string& label);
+    // The bounding box of a sprite centred on its object's position (as its frames are drawn).
+    static Box spriteBox(const Sprite& sprite);
 
 private:
     static int64_t nextId();

@@ -222,10 +222,7 @@ void Hero::updateFacingFrame() {
     animation.setSlowdownCount(-1);
     setAnimation(animation);
     if (const vq::Sprite* sprite = animation.getSprite()) {
-        const int32_t w = sprite->width;
-        const int32_t h = sprite->height;
-        setBox(vq::Box(vq::Vector(static_cast<float>(-(w / 2)), static_cast<float>(-(h / 2))),
-                       static_cast<float>(w), static_cast<float>(h)));
+        setBox(vq::Object::spriteBox(*sprite));
     } else {
         setBox(vq::Box(vq::Vector(-0.5f, -0.5f), 0.99f, 0.99f));
     }
