@@ -1,24 +1,20 @@
 #include "game/screens/GameOver.hpp"
 
-#include "engine/display/DisplayManager.hpp"
+#include "engine/display/Color.hpp"
 #include "engine/events/EventKeyboard.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/events/EventStep.hpp"
 #include "engine/world/WorldManager.hpp"
 #include "game/mapgen/LevelFlow.hpp"
 #include "game/screens/HighScores.hpp"
+#include "game/screens/ScreenText.hpp"
 #include "game/screens/TitleScreen.hpp"
 
 #include <cstdio>
 
 namespace {
 
-constexpr float centerColumn = 57;
-
-void drawCentered(int32_t row, const std::string& text, int32_t color) {
-    vq::DisplayManager::getInstance().drawText(vq::Vector(centerColumn, static_cast<float>(row)),
-                                               text, vq::Justification::Center, color);
-}
+using nivlet::drawCentered;
 
 // The character an initials key types, or 0 for keys that type nothing.
 char initialFor(vq::Key key) {
@@ -109,12 +105,10 @@ int32_t GameOver::handleKeyboard(const vq::Event& event) {
 }
 
 int32_t GameOver::draw() {
-    vq::DisplayManager& display = vq::DisplayManager::getInstance();
     // The panel hides the map behind it: every cell paints its background.
     const std::string blankRow(52, ' ');
     for (int32_t row = 2; row <= 27; ++row) {
-        display.drawText(vq::Vector(31, static_cast<float>(row)), blankRow, vq::Justification::Left,
-                         vq::White);
+        nivlet::drawLeft(31, row, blankRow, vq::White);
     }
     drawCentered(3, "you died!", vq::Red);
     drawCentered(5, "moves: " + std::to_string(moves), vq::White);

@@ -2,6 +2,7 @@
 
 #include "engine/core/LogManager.hpp"
 #include "engine/display/DisplayManager.hpp"
+#include "game/screens/ScreenText.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -20,10 +21,9 @@ namespace nivlet {
 
 namespace {
 
-constexpr int32_t centreColumn = 57;
 // The header, and every row while its numbers fit, is 39 characters wide.
 constexpr int32_t headerWidth = 39;
-constexpr int32_t tableColumn = centreColumn - headerWidth / 2;
+constexpr int32_t tableColumn = screenCenterColumn - headerWidth / 2;
 constexpr const char* fileHeader = "name,seeds,levels,time\n";
 
 std::string& tableFileSlot() {
@@ -259,7 +259,7 @@ std::vector<HighScoreText> highScoreTableTexts(int32_t topRow, int32_t highlight
     const std::vector<HighScoreEntry> table = loadHighScores();
     if (table.empty()) {
         texts.push_back(
-            {vq::Vector(static_cast<float>(centreColumn), static_cast<float>(topRow + 2)),
+            {vq::Vector(static_cast<float>(screenCenterColumn), static_cast<float>(topRow + 2)),
              noHighScoresText, vq::Justification::Center, vq::White});
         return texts;
     }

@@ -1,7 +1,7 @@
 #include "game/screens/TitleScreen.hpp"
 
 #include "engine/core/GameManager.hpp"
-#include "engine/display/DisplayManager.hpp"
+#include "engine/display/Color.hpp"
 #include "engine/events/EventKeyboard.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/events/EventStep.hpp"
@@ -10,13 +10,12 @@
 #include "game/mapgen/LevelFlow.hpp"
 #include "game/play/Hero.hpp"
 #include "game/screens/HighScores.hpp"
+#include "game/screens/ScreenText.hpp"
 
 #include <array>
 #include <string>
 
 namespace {
-
-constexpr float centerColumn = 57;
 
 constexpr std::array<const char*, 12> owlPicture{
     R"(__________-------____                 ____-------__________)",
@@ -35,15 +34,8 @@ constexpr std::array<const char*, 12> owlPicture{
 
 constexpr std::array<const char*, 4> optionTexts{"[P]lay", "[C]ontrols", "[H]igh scores", "[Q]uit"};
 
-void drawCentered(int32_t row, const std::string& text, int32_t color) {
-    vq::DisplayManager::getInstance().drawText(vq::Vector(centerColumn, static_cast<float>(row)),
-                                               text, vq::Justification::Center, color);
-}
-
-void drawLeft(float column, int32_t row, const std::string& text, int32_t color) {
-    vq::DisplayManager::getInstance().drawText(vq::Vector(column, static_cast<float>(row)), text,
-                                               vq::Justification::Left, color);
-}
+using nivlet::drawCentered;
+using nivlet::drawLeft;
 
 } // namespace
 
