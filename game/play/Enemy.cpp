@@ -1,9 +1,9 @@
 #include "game/play/Enemy.hpp"
 
-#include "engine/display/DisplayManager.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/events/EventStep.hpp"
 #include "engine/world/WorldManager.hpp"
+#include "game/play/TileSteps.hpp"
 #include "game/play/Tree.hpp"
 
 #include <algorithm>
@@ -19,9 +19,6 @@ namespace nivlet {
 
 namespace {
 
-// One map tile in each direction: up, right, down, left.
-constexpr std::array<std::array<int32_t, 2>, 4> stepOffsets{{{0, -1}, {2, 0}, {0, 1}, {-2, 0}}};
-
 // Each generator is seeded once from the platform's random device, apart from the map's own.
 std::mt19937& stepRandom() {
     static std::mt19937 generator{std::random_device{}()};
@@ -36,17 +33,6 @@ std::mt19937& spawnRandom() {
 size_t pickIndex(std::mt19937& generator, size_t count) {
     std::uniform_int_distribution<size_t> pick(0, count - 1);
     return pick(generator);
-}
-
-bool insideWindow(int32_t column, int32_t row) {
-    const vq::DisplayManager& display = vq::DisplayManager::getInstance();
-    return column >= 0 && column < display.getColumns() && row >= 0 && row < display.getRows();
-}
-
-bool insideWindow(const vq::Vector& at) {
-    const vq::DisplayManager& display = vq::DisplayManager::getInstance();
-    return at.x >= 0 && at.x < static_cast<float>(display.getColumns()) && at.y >= 0 &&
-           at.y < static_cast<float>(display.getRows());
 }
 
 int64_t cellKey(int32_t column, int32_t row) {
@@ -81,9 +67,8 @@ int32_t Enemy::eventHandler(const vq::Event& event) {
 bool Enemy::moveRandomly() {
     vq::WorldManager& world = vq::WorldManager::getInstance();
     std::vector<vq::Vector> candidates;
-    for (const auto& offset : stepOffsets) {
-        const vq::Vector candidate = getPosition() + vq::Vector(static_cast<float>(offset[0]),
-                                                                static_cast<float>(offset[1]));
+    for (size_t direction = 0; direction < tileSteps.size(); ++direction) {
+        const vq::Vector candidate = getPosition() + tileStep(direction);
         if (!insideWindow(candidate)) {
             continue;
         }
@@ -132,7 +117,7 @@ int32_t spawnEnemies(int32_t count, int32_t moveInterval, const vq::Object* owl)
         const Cell cell = frontier.front();
         frontier.pop();
         const int32_t next = distance[cellKey(cell.column, cell.row)] + 1;
-        for (const auto& offset : stepOffsets) {
+        for (const auto& offset : tileSteps) {
             const Cell neighbour{cell.column + offset[0], cell.row + offset[1]};
             const int64_t key = cellKey(neighbour.column, neighbour.row);
             if (!insideWindow(neighbour.column, neighbour.row) || treeCells.count(key) != 0 ||

@@ -15,6 +15,7 @@
 #include "game/play/Enemy.hpp"
 #include "game/play/MapExit.hpp"
 #include "game/play/Seed.hpp"
+#include "game/play/TileSteps.hpp"
 #include "game/play/Tree.hpp"
 #include "game/screens/GameOver.hpp"
 
@@ -23,9 +24,6 @@
 namespace {
 
 constexpr const char* musicLabel = "outside";
-
-// Hop offsets in window cells by facing: a map tile is two columns wide and one row high.
-constexpr float hopOffsets[4][2] = {{0, -1}, {2, 0}, {0, 1}, {-2, 0}};
 
 // Seconds since a steady-clock reading, with microsecond resolution.
 double secondsSince(int64_t start) {
@@ -138,12 +136,9 @@ int32_t Hero::handleKeyboard(const vq::Event& event) {
 }
 
 void Hero::hop() {
-    const vq::Vector target =
-        getPosition() + vq::Vector(hopOffsets[facing][0], hopOffsets[facing][1]);
-    const vq::DisplayManager& display = vq::DisplayManager::getInstance();
+    const vq::Vector target = getPosition() + nivlet::tileStep(static_cast<size_t>(facing));
     // The window edge neither moves nor kills the owl, and the hop is not counted.
-    if (target.x < 0 || target.x >= static_cast<float>(display.getColumns()) || target.y < 0 ||
-        target.y >= static_cast<float>(display.getRows())) {
+    if (!nivlet::insideWindow(target)) {
         return;
     }
     ++moves;
