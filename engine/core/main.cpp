@@ -2,10 +2,15 @@
 #include "engine/core/LogManager.hpp"
 #include "game/play/GameAssets.hpp"
 #include "game/screens/TitleScreen.hpp"
+#include "game/selftest/SelfTestRunner.hpp"
 
 #include <cstdio>
+#include <cstring>
 
-int main(int /*argc*/, char* /*argv*/[]) {
+int main(int argc, char* argv[]) {
+    if (argc > 1 && std::strcmp(argv[1], "--test") == 0) {
+        return nivlet::runSelfTests();
+    }
     vq::GameManager& game = vq::GameManager::getInstance();
     if (game.startUp(false) != 0) {
         vq::LogManager::getInstance().writeLog("Error starting game manager!");

@@ -156,6 +156,18 @@ void InputManager::getInput() {
     }
 }
 
+int32_t InputManager::discardPendingEvents() {
+    sf::RenderWindow* window = DisplayManager::getInstance().getWindow();
+    int32_t dropped = 0;
+    if (window == nullptr) {
+        return dropped;
+    }
+    while (pollWindowEvent(*window)) {
+        ++dropped;
+    }
+    return dropped;
+}
+
 void InputManager::expireHeld(int64_t nowNanos) {
     for (size_t slot = 0; slot < held.size(); ++slot) {
         if ((nowNanos - pressTime[slot]) / nanosPerMilli > clickThresholdMs) {

@@ -24,6 +24,9 @@ public:
     int32_t startUp() override;
     void shutDown() override;
     void getInput();
+    // Takes every pending window event out of the queue unhandled (for a program that drives
+    // the game itself); returns how many were dropped.
+    int32_t discardPendingEvents();
 
     // The two halves of getInput, with the time passed in so click timing can be driven from
     // outside. handleEvent returns false once the event closed the game, so the caller stops.

@@ -38,6 +38,8 @@ public:
     int32_t getSeeds() const { return seeds; }
     int32_t getMaps() const { return maps; }
     bool isDead() const { return dead; }
+    // Whether the hop key is down and keeps the owl hopping.
+    bool isHopHeld() const { return hopHeld; }
 
 private:
     int32_t handleStep();
