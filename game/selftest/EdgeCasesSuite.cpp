@@ -1,13 +1,891 @@
-// Placeholder until the suite is written: it reports itself as failing.
+// The edge-case suite: the boundaries of the game's rules, from reproducible and tiny maps and
+// the frame budget through menu keys that arrive together, the window's edges, the last seed and
+// the exit with the hop key held, to high-score ties and the clean-up at shut-down.
 #include "engine/core/GameManager.hpp"
+#include "engine/display/DisplayManager.hpp"
+#include "engine/world/Object.hpp"
+#include "engine/world/WorldManager.hpp"
+#include "game/mapgen/LevelFlow.hpp"
+#include "game/mapgen/MapBuilder.hpp"
+#include "game/mapgen/MapSettings.hpp"
+#include "game/play/Enemy.hpp"
+#include "game/play/Hero.hpp"
+#include "game/play/MapExit.hpp"
+#include "game/play/Seed.hpp"
+#include "game/play/Tree.hpp"
+#include "game/screens/GameOver.hpp"
+#include "game/screens/HighScores.hpp"
+#include "game/screens/TitleScreen.hpp"
 #include "game/selftest/Fixture.hpp"
+#include "game/selftest/ShutdownProbe.hpp"
 #include "game/selftest/Suites.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace nivlet {
 
+namespace {
+
+using vq::Key;
+using vq::KeyAction;
+
+constexpr int32_t randomMapCount = 5;
+constexpr int32_t probeCount = 4;
+// Frames that outlast the death screen's input delay.
+constexpr int32_t deathScreenWaitFrames = 30;
+
+std::string num(int64_t value) {
+    return std::to_string(value);
+}
+
+// "%f", as the detail texts print measured times.
+std::string fixed(double value) {
+    return std::to_string(value);
+}
+
+std::string reachableText(bool reached) {
+    return reached ? "reachable" : "unreachable";
+}
+
+vq::WorldManager& world() {
+    return vq::WorldManager::getInstance();
+}
+
+int32_t countOf(const char* type) {
+    return world().countByType(type);
+}
+
+// Whether the object is still in the world under its type. Objects the game removes where it
+// should not (an owl that died unexpectedly) must not be read any more.
+bool stillInWorld(const vq::Object* object, const char* type) {
+    return object != nullptr && world().objectsByType(type).contains(object);
+}
+
+// Records the check as failed when the owl has left the world; every later check needs it, so
+// the caller then ends the suite.
+bool owlLost(SuiteResult& suite, const Hero* owl, const std::string& description) {
+    if (stillInWorld(owl, heroType)) {
+        return false;
+    }
+    recordCheck(suite, false, description, "the owl is no longer in the world");
+    return true;
+}
+
+// The highlighted option, or -1 once the title screen has left the world.
+int32_t selectedOption(const TitleScreen* title) {
+    return stillInWorld(title, titleScreenType) ? title->getSelectedOption() : -1;
+}
+
+bool isOutsideWindow(const vq::Vector& p) {
+    const vq::DisplayManager& display = vq::DisplayManager::getInstance();
+    return p.getX() < 0 || p.getY() < 0 || p.getX() >= static_cast<float>(display.getColumns()) ||
+           p.getY() >= static_cast<float>(display.getRows());
+}
+
+// ---- Maps made with the generator's settings, for a plain object standing in for the owl ----
+
+void checkPositions(SuiteResult& suite) {
+    const vq::Vector a(28, 6);
+    const vq::Vector b(28, 6);
+    recordCheck(suite, a == b && !(a != b),
+                "positions made from the same coordinates compare equal");
+}
+
+void checkFixedSeed(SuiteResult& suite, vq::Object* stand) {
+    MapSettings settings = gameMapSettings();
+    settings.seed = 424242;
+    const bool firstBuilt = buildMapWith(settings, stand);
+    const std::vector<std::string> first = mapSnapshot(stand);
+    const bool secondBuilt = buildMapWith(settings, stand);
+    const std::vector<std::string> second = mapSnapshot(stand);
+    recordCheck(suite, firstBuilt && secondBuilt && first == second,
+                "the same fixed random seed builds the same map",
+                "objects in first map: " + num(static_cast<int64_t>(first.size())) +
+                    " second: " + num(static_cast<int64_t>(second.size())));
+}
+
+void checkRandomMaps(SuiteResult& suite, vq::Object* stand) {
+    int32_t built = 0;
+    int32_t oneExit = 0;
+    int32_t seedsInRange = 0;
+    int32_t inside = 0;
+    int32_t apart = 0;
+    int32_t reachable = 0;
+    std::string notes;
+    for (int32_t map = 0; map < randomMapCount; ++map) {
+        if (!buildMapWith(gameMapSettings(), stand)) {
+            continue;
+        }
+        ++built;
+        const int32_t seeds = countOf(seedType);
+        oneExit += countOf(mapExitType) == 1 ? 1 : 0;
+        seedsInRange += seeds >= 15 && seeds <= 30 ? 1 : 0;
+        inside += countOutsideWindow() == 0 ? 1 : 0;
+        apart += countSharedTiles() == 0 ? 1 : 0;
+        bool exitReached = false;
+        const int32_t unreachable = countUnreachableSeeds(stand->getPosition(), exitReached);
+        if (unreachable == 0 && exitReached) {
+            ++reachable;
+        } else {
+            notes += " map " + num(map) + ": " + num(unreachable) + " of " + num(seeds) +
+                     " seeds unreachable, exit " + reachableText(exitReached) + ";";
+        }
+    }
+    recordCheck(suite, built == randomMapCount, "every random map finishes building",
+                num(built) + " of " + num(randomMapCount) + " built");
+    const auto ofBuilt = [&](int32_t count) {
+        return num(count) + " of " + num(built) + " (" + num(randomMapCount) + " random maps)";
+    };
+    recordCheck(suite, oneExit == built, "every map has exactly one exit", ofBuilt(oneExit));
+    recordCheck(suite, seedsInRange == built, "every map has between 15 and 30 seeds",
+                ofBuilt(seedsInRange));
+    recordCheck(suite, inside == built, "every tree, seed and exit is inside the window",
+                ofBuilt(inside));
+    recordCheck(suite, apart == built, "no two trees, seeds or exits share a tile", ofBuilt(apart));
+    recordCheck(suite, reachable == built,
+                "the owl can reach every seed and the exit from its start",
+                ofBuilt(reachable) + notes);
+}
+
+void checkFrameBudget(SuiteResult& suite) {
+    const FrameTimes times = measureFrames();
+    const double total = times.step + times.update + times.draw + times.show;
+    const int32_t budget = vq::GameManager::getInstance().getFrameTime();
+    char detail[160];
+    std::snprintf(detail, sizeof detail,
+                  "average ms per frame: step %.2f, update %.2f, draw %.2f, show %.2f, total "
+                  "%.2f (budget %d), objects: %d",
+                  times.step, times.update, times.draw, times.show, total, budget,
+                  world().objectCount());
+    recordCheck(suite, total < budget, "a frame with a full map fits in the frame time", detail);
+}
+
+void checkFastestBug(SuiteResult& suite, vq::Object* stand) {
+    const char* description =
+        "an enemy spawned at the fastest interval steps every 9 frames (0.3 s)";
+    const int32_t spawned = spawnEnemies(1, 9, stand);
+    auto* bug = dynamic_cast<Enemy*>(newestOfType(enemyType));
+    if (spawned != 1 || bug == nullptr) {
+        recordCheck(suite, false, description, "the enemy didn't spawn");
+        return;
+    }
+    vq::Vector last = bug->getPosition();
+    int32_t framesToMove = 0;
+    bool moved = false;
+    while (!moved && framesToMove < 10) {
+        stepFrames(1);
+        ++framesToMove;
+        moved = !samePosition(bug->getPosition(), last);
+    }
+    last = bug->getPosition();
+    stepFrames(8);
+    const bool stillAfterEight = samePosition(bug->getPosition(), last);
+    stepFrames(1);
+    const bool movedOnNinth = !samePosition(bug->getPosition(), last);
+    recordCheck(suite,
+                bug->getMoveInterval() == 9 && moved && framesToMove <= 9 && stillAfterEight &&
+                    movedOnNinth,
+                description,
+                "interval: " + num(bug->getMoveInterval()) +
+                    ", frames to first move: " + num(framesToMove) +
+                    ", still after 8 more: " + (stillAfterEight ? "yes" : "no") +
+                    ", moved on the 9th: " + (movedOnNinth ? "yes" : "no"));
+}
+
+// A 6 by 4 map inside a border of one, every shape one tile and one seed, with nothing that opens
+// space: with one small room added it is the smallest map that can be built.
+MapSettings tinySettings() {
+    MapSettings settings = gameMapSettings();
+    settings.mapWidth = 6;
+    settings.mapHeight = 4;
+    settings.borderThickness = 1;
+    settings.timeoutSeconds = 5;
+    settings.minRooms = settings.maxRooms = 0;
+    settings.minRightAngleLines = settings.maxRightAngleLines = 0;
+    settings.minDiagLines = settings.maxDiagLines = 0;
+    settings.minRandTrees = settings.maxRandTrees = 0;
+    settings.minRoomWidth = settings.maxRoomWidth = 1;
+    settings.minRoomHeight = settings.maxRoomHeight = 1;
+    settings.minRightAngleLineWidth = settings.maxRightAngleLineWidth = 1;
+    settings.minRightAngleLineHeight = settings.maxRightAngleLineHeight = 1;
+    settings.minDiagLineWidth = settings.maxDiagLineWidth = 1;
+    settings.minDiagLineHeight = settings.maxDiagLineHeight = 1;
+    settings.minSeeds = settings.maxSeeds = 1;
+    return settings;
+}
+
+void checkSeedCountsAndSmallMaps(SuiteResult& suite, vq::Object* stand) {
+    MapSettings twenty = gameMapSettings();
+    twenty.minSeeds = twenty.maxSeeds = 20;
+    const bool twentyBuilt = buildMapWith(twenty, stand);
+    const int32_t seeds = countOf(seedType);
+    recordCheck(suite, twentyBuilt && seeds == 20,
+                "min seeds equal to max seeds gives exactly that many", "seeds: " + num(seeds));
+
+    recordCheck(suite, settingsAreRefused(tinySettings()),
+                "a map with no rooms or lines (no open space) is refused");
+
+    MapSettings oneRoom = tinySettings();
+    oneRoom.minRooms = oneRoom.maxRooms = 1;
+    oneRoom.minRoomWidth = oneRoom.maxRoomWidth = 2;
+    oneRoom.minRoomHeight = oneRoom.maxRoomHeight = 2;
+    const bool oneRoomBuilt = buildMapWith(oneRoom, stand);
+    bool exitReached = false;
+    const int32_t unreachable = countUnreachableSeeds(stand->getPosition(), exitReached);
+    const int32_t tinySeeds = countOf(seedType);
+    const int32_t tinyExits = countOf(mapExitType);
+    recordCheck(suite,
+                oneRoomBuilt && tinySeeds == 1 && tinyExits == 1 && unreachable == 0 && exitReached,
+                "the smallest allowed map builds with its seed and exit reachable",
+                describeMapBuilder() + ", seeds: " + num(tinySeeds) + ", exits: " + num(tinyExits));
+
+    // Fixed seeds, so these three maps are the same on every run.
+    for (const uint32_t seed : {6u, 15u, 54u}) {
+        MapSettings settings = gameMapSettings();
+        settings.seed = seed;
+        const bool built = buildMapWith(settings, stand);
+        bool reached = false;
+        int32_t cutOff = -1;
+        if (built) {
+            cutOff = countUnreachableSeeds(stand->getPosition(), reached);
+        }
+        recordCheck(suite, built && cutOff == 0 && reached,
+                    "map seed " + num(seed) + " leaves every seed and the exit reachable",
+                    num(cutOff) + " seeds unreachable, exit " + reachableText(reached));
+    }
+
+    clearOldMap();
+    stepFrames(1);
+    startNewMap(stand);
+    startNewMap(stand);
+    const bool finished = waitForMap();
+    const int32_t builders = countOf(mapBuilderType);
+    const int32_t exits = countOf(mapExitType);
+    recordCheck(suite, finished && builders == 1 && exits == 1,
+                "starting a new map while one is generating leaves exactly one map",
+                "builders: " + num(builders) + " exits: " + num(exits));
+    clearOldMap();
+    world().markForDelete(stand);
+    stepFrames(1);
+}
+
+// ---- The title screen and the run it starts ----------------------------------------------
+
+// False when no title screen appeared, which ends the suite.
+bool checkTitleScreen(SuiteResult& suite) {
+    new TitleScreen();
+    stepFrames(1);
+    const TitleScreen* title = newestTitleScreen();
+    recordCheck(suite, title != nullptr, "title screen appears");
+    if (title == nullptr) {
+        return false;
+    }
+
+    const int32_t before = selectedOption(title);
+    tapKey(Key::W);
+    recordCheck(suite,
+                before == TitleScreen::optionPlay &&
+                    selectedOption(title) == TitleScreen::optionQuit,
+                "W on the top option wraps round to Quit");
+
+    tapKey(Key::S);
+    recordCheck(suite, selectedOption(title) == TitleScreen::optionPlay,
+                "S on the bottom option wraps round to Play");
+
+    tapKey(Key::Down);
+    const int32_t afterDown = selectedOption(title);
+    tapKey(Key::Up);
+    recordCheck(suite,
+                afterDown == TitleScreen::optionControls &&
+                    selectedOption(title) == TitleScreen::optionPlay,
+                "arrow keys move the highlight like W and S");
+
+    sendKey(Key::P, KeyAction::Pressed);
+    sendKey(Key::C, KeyAction::Pressed);
+    stepFrames(1);
+    recordCheck(suite,
+                stillInWorld(title, titleScreenType) && title->isShowingControls() &&
+                    countOf(heroType) == 0,
+                "two menu keys in one frame: only the last one is carried out");
+
+    vq::GameManager& game = vq::GameManager::getInstance();
+    tapKey(Key::Space);
+    tapKey(Key::Q);
+    const bool quitAtOnce = game.isGameOver();
+    stepFrames(1);
+    const bool quitNextFrame = game.isGameOver();
+    recordCheck(suite, !quitAtOnce && quitNextFrame,
+                "menu choices are carried out on the frame after the key press");
+    game.setGameOver(false);
+
+    tapKey(Key::S);
+    tapKey(Key::Space);
+    stepFrames(1);
+    recordCheck(suite, countOf(titleScreenType) == 0 && countOf(heroType) == 1,
+                "space selects the highlighted option (Play)");
+    return true;
+}
+
+// The owl of the run, or none when its map did not build, which ends the suite.
+Hero* checkRunMap(SuiteResult& suite) {
+    const bool built = waitForMap();
+    Hero* owl = newestOwl();
+    recordCheck(suite, built && owl != nullptr, "the map finishes building", describeMapBuilder());
+    return built ? owl : nullptr;
+}
+
+// ---- The owl: turning, seeds, two presses, window edges, the last seed -------------------
+
+// False when the owl has left the world.
+bool checkTurnsAndSeeds(SuiteResult& suite, Hero* owl) {
+    tapKey(Key::A);
+    tapKey(Key::A);
+    recordCheck(suite, owl->getFacing() == Hero::facingLeft,
+                "turning left from up wraps round to facing left");
+    tapKey(Key::D);
+    recordCheck(suite, owl->getFacing() == Hero::facingUp,
+                "turning right from left wraps round to facing up");
+
+    const Approach seed = findApproach(owl, seedType);
+    recordCheck(suite, seed.found, "found a seed the owl can hop onto");
+    if (seed.found) {
+        const int32_t onMap = countOf(seedType);
+        placeOwlAt(owl, seed.stand, seed.direction);
+        tapKey(Key::W);
+        if (owlLost(suite, owl, "one hop onto a seed counts it once")) {
+            return false;
+        }
+        recordCheck(suite, owl->getSeeds() == 1, "one hop onto a seed counts it once",
+                    "seeds collected: " + num(owl->getSeeds()));
+        recordCheck(suite, statusStartsWith(owl, 1, onMap - 1, owl->getMoves(), 0),
+                    "status line shows the new seed totals on the same frame",
+                    statusMismatch(owl, 1, onMap - 1, owl->getMoves(), 0));
+    }
+
+    const Approach runway = findSeedWithRunway(owl);
+    recordCheck(suite, runway.found, "found a seed with free tiles before and after it");
+    if (runway.found) {
+        const vq::Vector seedAt = runway.target->getPosition();
+        const vq::Vector beyond = tileFrom(seedAt, runway.direction);
+        const int32_t seeds = owl->getSeeds();
+        placeOwlAt(owl, runway.stand, runway.direction);
+        const int32_t moves = owl->getMoves();
+        stepFrame(Key::W, KeyAction::Pressed, 2);
+        sendKey(Key::W, KeyAction::Released);
+        const char* twoPresses = "two W presses in one frame hop once, onto the seed, collecting "
+                                 "it once";
+        if (owlLost(suite, owl, twoPresses)) {
+            return false;
+        }
+        recordCheck(suite,
+                    owl->getSeeds() == seeds + 1 && samePosition(owl->getPosition(), seedAt) &&
+                        owl->getMoves() == moves + 1,
+                    twoPresses,
+                    "seeds: " + num(seeds) + " -> " + num(owl->getSeeds()) + ", owl at " +
+                        positionText(owl->getPosition()) + " expected " + positionText(seedAt));
+
+        stepFrames(3);
+        tapKey(Key::W);
+        const char* later = "a press 0.1 s later hops on past the collected seed";
+        if (owlLost(suite, owl, later)) {
+            return false;
+        }
+        recordCheck(
+            suite, samePosition(owl->getPosition(), beyond) && owl->getSeeds() == seeds + 1, later,
+            "owl at " + positionText(owl->getPosition()) + " expected " + positionText(beyond));
+    }
+
+    const int32_t facing = owl->getFacing();
+    tapKey(Key::D);
+    tapKey(Key::D);
+    recordCheck(suite, owl->getFacing() == (facing + 2) % 4,
+                "turns on back-to-back frames both happen",
+                "facing " + num(facing) + " -> " + num(owl->getFacing()));
+    return true;
+}
+
+std::string movesDetail(int32_t before, int32_t after) {
+    return "moves before: " + num(before) + " after: " + num(after);
+}
+
+// False when the owl has left the world.
+bool checkEdgesAndLastSeed(SuiteResult& suite, Hero* owl) {
+    struct Edge {
+        const char* name;
+        vq::Vector position;
+        int32_t facing;
+    };
+    const std::array<Edge, 3> edges{{
+        {"top", vq::Vector(57, 0), Hero::facingUp},
+        {"right", vq::Vector(114, 15), Hero::facingRight},
+        {"bottom", vq::Vector(57, 29), Hero::facingDown},
+    }};
+    for (const Edge& edge : edges) {
+        const std::string description =
+            std::string("owl can't hop off the ") + edge.name + " edge of the window";
+        placeOwlAt(owl, edge.position, edge.facing);
+        tapKey(Key::W);
+        if (owlLost(suite, owl, description)) {
+            return false;
+        }
+        recordCheck(suite,
+                    samePosition(owl->getPosition(), edge.position) && countOf(heroType) == 1,
+                    description, "owl at " + positionText(owl->getPosition()));
+    }
+
+    const Approach last = findApproach(owl, seedType);
+    recordCheck(suite, last.found, "found a seed to leave as the last one");
+    if (last.found) {
+        for (vq::Object* seed : world().objectsByType(seedType)) {
+            if (seed != last.target) {
+                world().markForDelete(seed);
+            }
+        }
+        stepFrames(1);
+        const int32_t seeds = owl->getSeeds();
+        placeOwlAt(owl, last.stand, last.direction);
+        tapKey(Key::W);
+        const char* description = "collecting the last seed shows 0 remaining";
+        if (owlLost(suite, owl, description)) {
+            return false;
+        }
+        recordCheck(suite,
+                    countOf(seedType) == 0 &&
+                        statusStartsWith(owl, seeds + 1, 0, owl->getMoves(), 0),
+                    description, statusMismatch(owl, seeds + 1, 0, owl->getMoves(), 0));
+    }
+
+    const vq::Vector leftEdge(0, 15);
+    placeOwlAt(owl, leftEdge, Hero::facingLeft);
+    const int32_t moves = owl->getMoves();
+    tapKey(Key::W);
+    recordCheck(suite, samePosition(owl->getPosition(), leftEdge) && owl->getMoves() == moves,
+                "a hop blocked by the window edge doesn't count as a move",
+                movesDetail(moves, owl->getMoves()));
+
+    stepFrame(Key::W, KeyAction::Pressed, 1);
+    stepFrames(12);
+    recordCheck(suite, samePosition(owl->getPosition(), leftEdge) && owl->getMoves() == moves,
+                "holding W against the window edge doesn't move or count moves",
+                movesDetail(moves, owl->getMoves()));
+
+    stepFrame(Key::W, KeyAction::Released, 1);
+    const int32_t beforeEscape = owl->getMoves();
+    tapKey(Key::Escape);
+    vq::GameManager& game = vq::GameManager::getInstance();
+    recordCheck(suite, game.isGameOver() && owl->getMoves() == beforeEscape,
+                "escape doesn't count as a move", movesDetail(beforeEscape, owl->getMoves()));
+    game.setGameOver(false);
+    return true;
+}
+
+// False when the owl has left the world.
+bool checkExitWithHopHeld(SuiteResult& suite, Hero* owl) {
+    stepFrames(30);
+    const double timeBefore = levelTimeShown(owl);
+    const Approach exit = findApproach(owl, mapExitType);
+    recordCheck(suite, exit.found, "found the exit and a free tile next to it");
+    if (!exit.found) {
+        return true;
+    }
+    placeOwlAt(owl, exit.stand, exit.direction);
+    stepFrame(Key::W, KeyAction::Pressed, 1);
+    const bool built = waitForMap();
+    recordCheck(suite, built, "the next map finishes building", describeMapBuilder());
+
+    stepFrames(1);
+    const char* restart = "Level Time restarts when a new map loads";
+    if (owlLost(suite, owl, restart)) {
+        return false;
+    }
+    const double timeAfter = levelTimeShown(owl);
+    recordCheck(suite, built && timeBefore > timeAfter, restart,
+                "level time before exit: " + fixed(timeBefore) +
+                    " after new map: " + fixed(timeAfter));
+
+    const vq::Vector start = owl->getPosition();
+    const int32_t moves = owl->getMoves();
+    stepFrames(12);
+    const char* held = "holding W into the exit stops on the new map until W is pressed again";
+    if (owlLost(suite, owl, held)) {
+        return false;
+    }
+    recordCheck(
+        suite,
+        !owl->isHopHeld() && samePosition(owl->getPosition(), start) && owl->getMoves() == moves,
+        held, "owl at " + positionText(owl->getPosition()) + " started at " + positionText(start));
+    stepFrame(Key::W, KeyAction::Released, 1);
+    return true;
+}
+
+// ---- Bugs ---------------------------------------------------------------------------------
+
+void checkBugTables(SuiteResult& suite) {
+    struct LevelValue {
+        int32_t level;
+        int32_t value;
+    };
+    constexpr std::array<LevelValue, 7> counts{{
+        {1, 0},
+        {2, 1},
+        {3, 1},
+        {4, 2},
+        {5, 2},
+        {6, 3},
+        {20, 3},
+    }};
+    bool countsRight = true;
+    for (const LevelValue& entry : counts) {
+        countsRight = countsRight && enemiesForLevel(entry.level) == entry.value;
+    }
+    recordCheck(suite, countsRight,
+                "enemies per level: none on 1, 1 on 2-3, 2 on 4-5, then 3 at most");
+
+    constexpr std::array<LevelValue, 9> intervals{{
+        {2, 30},
+        {4, 30},
+        {5, 27},
+        {7, 27},
+        {8, 24},
+        {20, 12},
+        {22, 12},
+        {23, 9},
+        {100, 9},
+    }};
+    bool intervalsRight = true;
+    for (const LevelValue& entry : intervals) {
+        intervalsRight = intervalsRight && enemyIntervalForLevel(entry.level) == entry.value;
+    }
+    recordCheck(suite, intervalsRight,
+                "enemies step 3 frames (0.1 s) sooner every 3 levels from level 2, never faster "
+                "than every 9 frames (0.3 s)",
+                "levels 2, 5, 8, 23: " + num(enemyIntervalForLevel(2)) + ", " +
+                    num(enemyIntervalForLevel(5)) + ", " + num(enemyIntervalForLevel(8)) + ", " +
+                    num(enemyIntervalForLevel(23)));
+}
+
+// The level 2 bug, or none, which ends the suite.
+Enemy* checkLevelTwoBug(SuiteResult& suite, Hero* owl) {
+    auto* bug = dynamic_cast<Enemy*>(newestOfType(enemyType));
+    recordCheck(suite, bug != nullptr, "level 2 has an enemy to test with");
+    if (bug == nullptr) {
+        return nullptr;
+    }
+
+    // Out of the bug's way, so that its steps go only where the map lets them.
+    placeOwlAt(owl, vq::Vector(200, 200), Hero::facingUp);
+    int32_t onTree = 0;
+    int32_t outside = 0;
+    for (int32_t step = 0; step < 50; ++step) {
+        bug->moveRandomly();
+        for (const vq::Object* other : world().collisionsAt(bug, bug->getPosition())) {
+            if (other->getType() == treeType) {
+                ++onTree;
+                break;
+            }
+        }
+        outside += isOutsideWindow(bug->getPosition()) ? 1 : 0;
+    }
+    recordCheck(suite, onTree == 0 && outside == 0,
+                "50 random enemy steps never land on a tree or leave the window",
+                "on a tree: " + num(onTree) + ", outside the window: " + num(outside));
+
+    const Approach seed = findApproach(owl, seedType);
+    if (seed.found) {
+        const int32_t seedsOnMap = countOf(seedType);
+        const int32_t collected = owl->getSeeds();
+        const vq::Vector seedAt = seed.target->getPosition();
+        bug->setPosition(seed.stand);
+        world().moveObject(bug, seedAt);
+        stepFrames(1);
+        const int32_t seedsAfter = countOf(seedType);
+        recordCheck(suite,
+                    samePosition(bug->getPosition(), seedAt) && seedsAfter == seedsOnMap &&
+                        owl->getSeeds() == collected,
+                    "the enemy walks over a seed without collecting it",
+                    "enemy at " + positionText(bug->getPosition()) +
+                        ", seeds on map: " + num(seedsOnMap) + " -> " + num(seedsAfter));
+    }
+
+    const Approach exit = findApproach(owl, mapExitType);
+    if (exit.found) {
+        const MapBuilder* builder = newestMapBuilder();
+        const int32_t maps = owl->getMaps();
+        const vq::Vector exitAt = exit.target->getPosition();
+        bug->setPosition(exit.stand);
+        world().moveObject(bug, exitAt);
+        stepFrames(1);
+        const char* description = "the enemy walks over the exit without starting a new map";
+        // A new map would have cleared the bug away with the old one.
+        if (!stillInWorld(bug, enemyType)) {
+            recordCheck(suite, false, description, "the enemy is no longer in the world");
+            return nullptr;
+        }
+        recordCheck(suite,
+                    samePosition(bug->getPosition(), exitAt) && owl->getMaps() == maps &&
+                        newestMapBuilder() == builder && countOf(mapExitType) == 1,
+                    description,
+                    "enemy at " + positionText(bug->getPosition()) + ", maps: " + num(maps) +
+                        " -> " + num(owl->getMaps()));
+    }
+    return bug;
+}
+
+// ---- Death by a bug, initials, and the next run -------------------------------------------
+
+// False when no tile was found for the owl to hop from, which ends the suite.
+bool checkDeathByBug(SuiteResult& suite, Hero* owl, Enemy* bug) {
+    const Approach run = findFreeRun(owl, 1);
+    recordCheck(suite, run.found, "found a free tile with a free tile next to it");
+    if (!run.found) {
+        return false;
+    }
+
+    placeOwlAt(owl, run.stand, run.direction);
+    const char* killed = "hopping into an enemy kills the owl";
+    // The bug keeps its own pace while the owl turns; it may have got there first.
+    if (owlLost(suite, owl, killed)) {
+        return false;
+    }
+    bug->setPosition(tileFrom(run.stand, run.direction));
+    const int32_t moves = owl->getMoves();
+    sendKey(Key::W, KeyAction::Pressed);
+    sendKey(Key::W, KeyAction::Released);
+    stepFrames(1);
+    recordCheck(suite, countOf(gameOverType) == 1 && countOf(heroType) == 0, killed);
+
+    GameOver* screen = newestGameOver();
+    const int32_t shownMoves = screen != nullptr ? screen->getMoves() : -1;
+    recordCheck(suite, shownMoves == moves + 1, "death screen move count includes the fatal hop",
+                "moves before the fatal hop: " + num(moves) + " death screen: " + num(shownMoves));
+
+    if (screen != nullptr && screen->isAskingInitials()) {
+        stepFrames(deathScreenWaitFrames);
+        tapKey(Key::Backspace);
+        tapKey(Key::Num7);
+        tapKey(Key::Numpad4);
+        typeText("Z");
+        typeText("Q");
+        const std::string initials =
+            stillInWorld(screen, gameOverType) ? screen->getInitials() : std::string();
+        recordCheck(suite, initials == "74Z",
+                    "initials take digits from either number row, and a 4th character is "
+                    "ignored",
+                    "initials: " + initials);
+        tapKey(Key::Enter);
+        const std::vector<HighScoreEntry> table = loadHighScores();
+        recordCheck(suite, !table.empty() && table.front().name == "74Z",
+                    "initials made of digits are saved",
+                    "saved name: " + (table.empty() ? std::string("none") : table.front().name));
+    }
+    return true;
+}
+
+// The new run's owl, or none.
+Hero* checkSecondRun(SuiteResult& suite) {
+    finishDeathScreen();
+    tapKey(Key::P);
+    stepFrames(1);
+    const bool built = waitForMap();
+    recordCheck(suite, built, "the new run's map finishes building", describeMapBuilder());
+    const int32_t owls = countOf(heroType);
+    recordCheck(suite, owls == 1, "a new run after dying has exactly one owl",
+                "owls: " + num(owls));
+    Hero* owl = newestOwl();
+    if (owl != nullptr) {
+        recordCheck(suite, owl->getMoves() == 0 && owl->getSeeds() == 0 && owl->getMaps() == 0,
+                    "a new run after dying starts with 0 moves, seeds and maps",
+                    "moves: " + num(owl->getMoves()) + " seeds: " + num(owl->getSeeds()) +
+                        " maps: " + num(owl->getMaps()));
+    }
+    return owl;
+}
+
+void checkTwoHopsIntoTree(SuiteResult& suite, Hero* owl) {
+    deleteHighScoreFile();
+    const Approach tree = findApproach(owl, treeType);
+    recordCheck(suite, tree.found, "found a tree the owl can fly into");
+    if (!tree.found) {
+        return;
+    }
+    placeOwlAt(owl, tree.stand, tree.direction);
+    stepFrame(Key::W, KeyAction::Pressed, 2);
+    const int32_t screens = countOf(gameOverType);
+    recordCheck(suite, screens == 1, "two hops into a tree in one frame give one death screen",
+                "death screens: " + num(screens));
+
+    stepFrames(deathScreenWaitFrames);
+    typeText("ZZZ");
+    tapKey(Key::Enter);
+    const std::vector<HighScoreEntry> table = loadHighScores();
+    recordCheck(suite, table.size() == 1, "two hops into a tree in one frame record one high score",
+                "rows saved: " + num(static_cast<int64_t>(table.size())));
+    recordCheck(suite, !table.empty() && table.front().seeds == 0 && table.front().levels == 0,
+                "a run with nothing collected is still recorded");
+}
+
+// ---- The high-score table's ties and limits -----------------------------------------------
+
+HighScoreEntry run(int32_t seeds, int32_t levels, double time) {
+    return HighScoreEntry{seeds, levels, time, blankName};
+}
+
+std::string rankText(int32_t rank) {
+    return "rank: " + num(rank);
+}
+
+std::string rowsLoaded(const std::vector<HighScoreEntry>& table) {
+    return "rows loaded: " + num(static_cast<int64_t>(table.size()));
+}
+
+void checkTieRules(SuiteResult& suite) {
+    deleteHighScoreFile();
+    saveRun(run(5, 1, 20.0));
+    const int32_t equal = saveRun(run(5, 1, 20.0));
+    recordCheck(suite, equal == 1, "a run equal to a saved run is placed below it",
+                rankText(equal));
+    const int32_t moreLevels = saveRun(run(5, 2, 50.0));
+    recordCheck(suite, moreLevels == 0, "with equal seeds, more levels ranks higher",
+                rankText(moreLevels));
+    const int32_t faster = saveRun(run(5, 1, 10.0));
+    recordCheck(suite, faster == 1, "with equal seeds and levels, the faster run ranks higher",
+                rankText(faster));
+
+    deleteHighScoreFile();
+    saveRun(run(1, 0, 12.3456));
+    const std::vector<HighScoreEntry> table = loadHighScores();
+    recordCheck(suite, table.size() == 1 && std::fabs(table.front().time - 12.35) < 0.0001,
+                "run times are saved rounded to two decimal places",
+                "saved time: " + (table.empty() ? std::string("none") : fixed(table.front().time)));
+}
+
+void checkFullTable(SuiteResult& suite) {
+    writeHighScoreFile(fullTableText());
+    const int32_t tied = saveRun(run(11, 0, 1.0));
+    recordCheck(suite, tied == -1, "a run tied with 10th place doesn't make a full table",
+                rankText(tied));
+
+    const int32_t best = saveRun(run(25, 0, 1.0));
+    const std::vector<HighScoreEntry> table = loadHighScores();
+    const bool lastIsTwelve = !table.empty() && table.back().seeds == 12;
+    recordCheck(
+        suite, best == 0 && table.size() == 10 && lastIsTwelve,
+        "a new best run on a full table drops the 10th place run",
+        rankText(best) + " rows: " + num(static_cast<int64_t>(table.size())) +
+            " last seeds: " + (table.empty() ? std::string("none") : num(table.back().seeds)));
+
+    const int32_t tenth = saveRun(run(12, 0, 0.5));
+    recordCheck(suite, tenth == 9, "a run that only beats 10th place takes 10th place",
+                rankText(tenth));
+}
+
+void checkTableFiles(SuiteResult& suite) {
+    writeHighScoreFile(fullTableText() + "5,0,1.00\n4,0,1.00\n");
+    const std::vector<HighScoreEntry> longer = loadHighScores();
+    recordCheck(suite, longer.size() == 10, "only the top 10 rows of a longer file are loaded",
+                rowsLoaded(longer));
+
+    writeHighScoreFile(std::string("seeds,levels,time\n") + "9,2,30.00\r\n8,1,20.00\n");
+    const std::vector<HighScoreEntry> unnamed = loadHighScores();
+    recordCheck(suite, unnamed.size() == 2 && unnamed[0].name == blankName && unnamed[1].seeds == 8,
+                "a table saved before names existed loads with --- names, including Windows line "
+                "endings",
+                rowsLoaded(unnamed));
+
+    writeHighScoreFile(std::string("name,seeds,levels,time\n") +
+                       "ABC,9,2,30.00\n7,1,20.00\nab,5,0,1.00\n");
+    const std::vector<HighScoreEntry> mixed = loadHighScores();
+    recordCheck(suite,
+                mixed.size() == 3 && mixed[0].name == "ABC" && mixed[1].name == blankName &&
+                    mixed[2].name == blankName,
+                "a table mixing named and unnamed rows loads every row, and a bad saved name "
+                "shows as ---",
+                rowsLoaded(mixed));
+
+    writeHighScoreFile(fullTableText());
+    auto* screen = new GameOver(0, 0, 0, 99.0);
+    recordCheck(suite, screen->getRank() == -1 && !screen->isAskingInitials(),
+                "a run that doesn't make the top 10 isn't asked for initials");
+    world().markForDelete(screen);
+    stepFrames(1);
+}
+
+// ---- Shut-down ----------------------------------------------------------------------------
+
+void checkShutdown(SuiteResult& suite) {
+    for (vq::Object* object : world().allObjects()) {
+        world().markForDelete(object);
+    }
+    stepFrames(1);
+    probesDeleted = 0;
+    for (int32_t i = 0; i < probeCount; ++i) {
+        auto* probe = new ShutdownProbe();
+        probe->setType("ShutdownProbe");
+        probe->setSolidness(vq::Solidness::Intangible);
+        probe->setVisible(false);
+    }
+    vq::GameManager::getInstance().shutDown();
+    recordCheck(suite, probesDeleted == probeCount,
+                "shutting down deletes every object left in the world",
+                "deleted " + num(probesDeleted) + " of " + num(probeCount));
+}
+
+// Everything from the title screen on. Returns early, leaving the shut-down to the caller, when
+// a check that later ones depend on fails.
+bool runFromTitleScreen(SuiteResult& suite) {
+    if (!checkTitleScreen(suite)) {
+        return false;
+    }
+    Hero* owl = checkRunMap(suite);
+    if (owl == nullptr || !checkTurnsAndSeeds(suite, owl) || !checkEdgesAndLastSeed(suite, owl) ||
+        !checkExitWithHopHeld(suite, owl)) {
+        return false;
+    }
+    checkBugTables(suite);
+    Enemy* bug = checkLevelTwoBug(suite, owl);
+    if (bug == nullptr || !checkDeathByBug(suite, owl, bug)) {
+        return false;
+    }
+    // The first owl is gone from here on.
+    if (Hero* next = checkSecondRun(suite)) {
+        checkTwoHopsIntoTree(suite, next);
+    }
+    checkTieRules(suite);
+    checkFullTable(suite);
+    checkTableFiles(suite);
+    return true;
+}
+
+} // namespace
+
 SuiteResult runEdgeCasesSuite() {
     SuiteResult suite{"Edge Cases", 0, 0};
-    recordCheck(suite, false, "suite written");
+    const bool started = startEngineForTests(true);
+    recordCheck(suite, started, "engine starts and the game sprites load");
+    if (!started) {
+        vq::GameManager::getInstance().shutDown();
+        return suite;
+    }
+    deleteHighScoreFile();
+
+    checkPositions(suite);
+    // Stands in for the owl while maps are built without one.
+    auto* stand = new vq::Object();
+    checkFixedSeed(suite, stand);
+    checkRandomMaps(suite, stand);
+    checkFrameBudget(suite);
+    checkFastestBug(suite, stand);
+    checkSeedCountsAndSmallMaps(suite, stand);
+
+    if (!runFromTitleScreen(suite)) {
+        vq::GameManager::getInstance().shutDown();
+        return suite;
+    }
+    checkShutdown(suite);
     return suite;
 }
 
