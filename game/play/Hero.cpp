@@ -17,7 +17,7 @@
 #include "game/play/Seed.hpp"
 #include "game/play/TileSteps.hpp"
 #include "game/play/Tree.hpp"
-#include "game/screens/GameOver.hpp"
+#include "game/screens/ScreenFlow.hpp"
 
 #include <cstdio>
 
@@ -207,7 +207,7 @@ void Hero::die() {
     dead = true;
     vq::ResourceManager::getInstance().stopMusic(musicLabel);
     vq::playSound("death");
-    new GameOver(moves, seeds, maps, secondsSince(runStart));
+    nivlet::showDeathScreen({moves, seeds, maps, secondsSince(runStart)});
     vq::WorldManager::getInstance().markForDelete(this);
 }
 

@@ -5,10 +5,9 @@
 #include "engine/events/EventManager.hpp"
 #include "engine/events/EventStep.hpp"
 #include "engine/world/WorldManager.hpp"
-#include "game/mapgen/LevelFlow.hpp"
 #include "game/screens/HighScores.hpp"
+#include "game/screens/ScreenFlow.hpp"
 #include "game/screens/ScreenText.hpp"
-#include "game/screens/TitleScreen.hpp"
 
 #include <cstdio>
 
@@ -67,8 +66,7 @@ int32_t GameOver::handleStep() {
     }
     if (returnRequested) {
         returnRequested = false;
-        nivlet::clearOldMap();
-        new TitleScreen();
+        nivlet::returnToTitle();
         vq::WorldManager::getInstance().markForDelete(this);
     }
     return 0;

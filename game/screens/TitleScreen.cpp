@@ -7,9 +7,8 @@
 #include "engine/events/EventStep.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/WorldManager.hpp"
-#include "game/mapgen/LevelFlow.hpp"
-#include "game/play/Hero.hpp"
 #include "game/screens/HighScores.hpp"
+#include "game/screens/ScreenFlow.hpp"
 #include "game/screens/ScreenText.hpp"
 
 #include <array>
@@ -113,7 +112,7 @@ int32_t TitleScreen::handleStep() {
     pendingChoice = -1;
     switch (choice) {
     case optionPlay:
-        nivlet::startNewMap(new Hero());
+        nivlet::startRun();
         vq::WorldManager::getInstance().markForDelete(this);
         break;
     case optionControls:

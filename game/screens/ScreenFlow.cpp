@@ -1,0 +1,25 @@
+#include "game/screens/ScreenFlow.hpp"
+
+#include "game/mapgen/LevelFlow.hpp"
+#include "game/play/Hero.hpp"
+#include "game/screens/GameOver.hpp"
+#include "game/screens/TitleScreen.hpp"
+
+namespace nivlet {
+
+// Every object made here is owned by the world from its construction on.
+
+void startRun() {
+    startNewMap(new Hero());
+}
+
+void showDeathScreen(const RunTotals& totals) {
+    new GameOver(totals.moves, totals.seeds, totals.maps, totals.runTime);
+}
+
+void returnToTitle() {
+    clearOldMap();
+    new TitleScreen();
+}
+
+} // namespace nivlet
