@@ -69,6 +69,7 @@ int32_t GameManager::startUp(bool appendLog) {
     setStarted(true);
     gameOver = false;
     frameTimeMs = targetFrameTimeMs;
+    stepCount = 0;
     setFailureReason("");
     if (LogManager::getInstance().startUp(appendLog) != 0) {
         setFailureReason(std::string("could not open the log file \"") + LogManager::fileName +
@@ -129,14 +130,7 @@ void GameManager::run(int64_t maxFrames) {
 
 void GameManager::frame() {
     const int64_t frameStart = steadyNanos();
-
-    EventManager::getInstance().dispatch(EventStep(stepCount));
-    ++stepCount;
-    InputManager::getInstance().getInput();
-    TimerManager::getInstance().update();
-    WorldManager::getInstance().update();
-    WorldManager::getInstance().draw();
-    DisplayManager::getInstance().swapBuffers();
+    frameWork([] { InputManager::getInstance().getInput(); });
 
     const int64_t workNanos = steadyNanos() - frameStart;
     lastStepMicros = static_cast<int32_t>(workNanos / 1000);
@@ -147,6 +141,16 @@ void GameManager::frame() {
     const int64_t now = steadyNanos();
     lastFrameMicros = (now - lastFrameEnd) / 1000;
     lastFrameEnd = now;
+}
+
+void GameManager::frameWork(const std::function<void()>& inputPhase) {
+    EventManager::getInstance().dispatch(EventStep(stepCount));
+    ++stepCount;
+    inputPhase();
+    TimerManager::getInstance().update();
+    WorldManager::getInstance().update();
+    WorldManager::getInstance().draw();
+    DisplayManager::getInstance().swapBuffers();
 }
 
 void GameManager::setGameOver(bool value) {

@@ -3,6 +3,7 @@
 #include "engine/core/Manager.hpp"
 
 #include <cstdint>
+#include <functional>
 
 namespace vq {
 
@@ -23,6 +24,11 @@ public:
     void run();
     // Runs at most maxFrames frames (the loop also ends on game over); for tests.
     void run(int64_t maxFrames);
+
+    // One frame's work without the wait that follows it: the step event, then inputPhase (in
+    // the loop, the window's pending events), timers, world update, drawing and showing. Lets a
+    // program that injects its own input run exactly the loop's frame.
+    void frameWork(const std::function<void()>& inputPhase);
 
     void setGameOver(bool value);
     bool isGameOver() const;

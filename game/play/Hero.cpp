@@ -25,18 +25,24 @@ namespace {
 
 constexpr const char* musicLabel = "outside";
 
-// Seconds since a steady-clock reading, with microsecond resolution.
+Hero::ClockSource clockSource = vq::steadyNanos;
+
+// Seconds since a clock reading, with microsecond resolution.
 double secondsSince(int64_t start) {
-    const int64_t micros = (vq::steadyNanos() - start) / 1000;
+    const int64_t micros = (clockSource() - start) / 1000;
     return static_cast<double>(micros) / 1'000'000.0;
 }
 
 } // namespace
 
+void Hero::setClockSource(ClockSource source) {
+    clockSource = source;
+}
+
 Hero::Hero()
     : status{"seeds: ",    "0", "    remaining: ",  "0",   "    moves: ", "0",
              "    maps: ", "0", "    Level Time: ", "0.0", " second(s)"},
-      levelStart(vq::steadyNanos()), runStart(levelStart) {
+      levelStart(clockSource()), runStart(levelStart) {
     setType(heroType);
     setSolidness(vq::Solidness::Solid);
     setAltitude(3);
@@ -193,7 +199,7 @@ int32_t Hero::handleCollision(const vq::Event& event) {
 }
 
 int32_t Hero::handleMapGenDone(const vq::Event& event) {
-    levelStart = vq::steadyNanos();
+    levelStart = clockSource();
     if (static_cast<const nivlet::EventMapGenDone&>(event).isFailed()) {
         return 0;
     }

@@ -21,6 +21,11 @@ public:
     static constexpr int32_t holdHopFrames = 6;
     static constexpr int32_t tapGapFrames = 3;
 
+    // Where level and run times are read from, in nanoseconds: the steady clock, unless a test
+    // sets another.
+    using ClockSource = int64_t (*)();
+    static void setClockSource(ClockSource source);
+
     Hero();
     // Withdraws from any map builder still working for this owl.
     ~Hero() override;

@@ -385,7 +385,8 @@ void exitAndLevelTwo(SuiteResult& suite) {
     tapKey(Key::W);
     recordCheck(suite, owlMaps() == 1, "reaching the exit counts a completed map",
                 "maps: " + num(owlMaps()));
-    recordCheck(suite, waitForMap(), "the next map finishes building", describeMapBuilder());
+    const bool built = waitForMap();
+    recordCheck(suite, built, "the next map finishes building", describeMapBuilder());
     const IdRange newMap = mapIdRange();
     recordCheck(suite, oldMap.highest < newMap.lowest, "every object from the old map is removed",
                 "newest old map id: " + num(oldMap.highest) +

@@ -22,8 +22,8 @@ struct KeyInput {
     vq::KeyAction action = vq::KeyAction::Pressed;
 };
 
-// Starts the whole engine (window included) for one test and drives frames by hand: the same
-// phases as the game loop, with injected keys in place of the window's input and no sleep.
+// Starts the whole engine (window included) for one test and drives frames by hand: the game
+// loop's own frame, with injected keys in place of the window's input and no sleep.
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -33,14 +33,12 @@ protected:
     void TearDown() override { vq::GameManager::getInstance().shutDown(); }
 
     void frame(std::initializer_list<KeyInput> keys = {}) {
-        vq::EventManager::getInstance().dispatch(vq::EventStep(stepCount++));
-        for (const KeyInput& input : keys) {
-            vq::EventManager::getInstance().dispatch(vq::EventKeyboard(input.key, input.action));
-        }
-        vq::TimerManager::getInstance().update();
-        vq::WorldManager::getInstance().update();
-        vq::WorldManager::getInstance().draw();
-        vq::DisplayManager::getInstance().swapBuffers();
+        vq::GameManager::getInstance().frameWork([keys] {
+            for (const KeyInput& input : keys) {
+                vq::EventManager::getInstance().dispatch(
+                    vq::EventKeyboard(input.key, input.action));
+            }
+        });
     }
 
     void frames(int count) {
@@ -54,8 +52,6 @@ protected:
     int32_t count(const char* type) const {
         return vq::WorldManager::getInstance().countByType(type);
     }
-
-    int64_t stepCount = 0;
 };
 
 } // namespace vqtest

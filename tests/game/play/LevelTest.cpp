@@ -1,5 +1,6 @@
 // Whole levels through the real engine: maps generated on the builder's worker, the owl placed
 // on them, and the exit leading on to the next map.
+#include "engine/core/Clock.hpp"
 #include "game/mapgen/LevelFlow.hpp"
 #include "game/mapgen/MapBuilder.hpp"
 #include "game/play/Enemy.hpp"
@@ -19,8 +20,25 @@
 
 namespace {
 
+int64_t fakeNanos = 0;
+
+int64_t fakeClock() {
+    return fakeNanos;
+}
+
 class LevelTest : public vqtest::PlayFixture {
 protected:
+    // The owl's times come from a clock the test moves on, so no test waits for them.
+    void SetUp() override {
+        vqtest::PlayFixture::SetUp();
+        fakeNanos = 0;
+        Hero::setClockSource(fakeClock);
+    }
+    void TearDown() override {
+        Hero::setClockSource(vq::steadyNanos);
+        vqtest::PlayFixture::TearDown();
+    }
+
     // Frames until the current builder has built its map and announced it.
     bool frameUntilMapIsBuilt() {
         for (int i = 0; i < 3000; ++i) {
@@ -82,7 +100,7 @@ TEST_F(LevelTest, ExitStartsExactlyOneNewMapAndTheOwlCarriesItsTotalsOver) {
     exit->setPosition(vq::Vector(44, 12));
 
     // Long enough on this level that a level time carried over would show.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    fakeNanos += 1'500'000'000;
     press(vq::Key::W);
     frame({{vq::Key::W, vq::KeyAction::Released}});
     EXPECT_EQ(owl->getSeeds(), 1);
