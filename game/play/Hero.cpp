@@ -33,6 +33,13 @@ double secondsSince(int64_t start) {
     return static_cast<double>(micros) / 1'000'000.0;
 }
 
+std::string statusLine(int32_t seeds, int32_t remaining, int32_t moves, int32_t maps,
+                       const std::string& levelTime) {
+    return "seeds: " + std::to_string(seeds) + "    remaining: " + std::to_string(remaining) +
+           "    moves: " + std::to_string(moves) + "    maps: " + std::to_string(maps) +
+           "    Level Time: " + levelTime + " second(s)";
+}
+
 } // namespace
 
 void Hero::setClockSource(ClockSource source) {
@@ -40,9 +47,7 @@ void Hero::setClockSource(ClockSource source) {
 }
 
 Hero::Hero()
-    : status{"seeds: ",    "0", "    remaining: ",  "0",   "    moves: ", "0",
-             "    maps: ", "0", "    Level Time: ", "0.0", " second(s)"},
-      levelStart(clockSource()), runStart(levelStart) {
+    : status(statusLine(0, 0, 0, 0, "0.0")), levelStart(clockSource()), runStart(levelStart) {
     setType(heroType);
     setSolidness(vq::Solidness::Solid);
     setAltitude(3);
@@ -134,7 +139,7 @@ int32_t Hero::handleKeyboard(const vq::Event& event) {
     }
     if (key == vq::Key::A || key == vq::Key::D) {
         ++moves;
-        facing = (facing + (key == vq::Key::A ? 3 : 5)) % 4;
+        facing = key == vq::Key::A ? nivlet::turnedLeft(facing) : nivlet::turnedRight(facing);
         updateFacingFrame();
         return 1;
     }
@@ -142,7 +147,7 @@ int32_t Hero::handleKeyboard(const vq::Event& event) {
 }
 
 void Hero::hop() {
-    const vq::Vector target = getPosition() + nivlet::tileStep(static_cast<size_t>(facing));
+    const vq::Vector target = getPosition() + nivlet::tileStep(nivlet::facingIndex(facing));
     // The window edge neither moves nor kills the owl, and the hop is not counted.
     if (!nivlet::insideWindow(target)) {
         return;
@@ -219,7 +224,7 @@ void Hero::die() {
 
 void Hero::updateFacingFrame() {
     vq::Animation animation(vq::ResourceManager::getInstance().getSprite("hero"));
-    animation.setIndex(facing);
+    animation.setIndex(nivlet::facingValue(facing));
     animation.setSlowdownCount(-1);
     setAnimation(animation);
     if (const vq::Sprite* sprite = animation.getSprite()) {
@@ -237,23 +242,12 @@ int32_t Hero::draw() {
     }
     char levelTime[32];
     std::snprintf(levelTime, sizeof levelTime, "%.1f", secondsSince(levelStart));
-    status[1] = std::to_string(seeds);
-    status[3] = std::to_string(vq::WorldManager::getInstance().countByType(nivlet::seedType));
-    status[5] = std::to_string(moves);
-    status[7] = std::to_string(maps);
-    status[9] = levelTime;
-    float column = 1;
-    for (const std::string& text : status) {
-        display.drawText(vq::Vector(column, 0), text, vq::Justification::Left, vq::White);
-        column += static_cast<float>(text.size());
-    }
+    const int32_t remaining = vq::WorldManager::getInstance().countByType(nivlet::seedType);
+    status = statusLine(seeds, remaining, moves, maps, levelTime);
+    display.drawText(vq::Vector(1, 0), status, vq::Justification::Left, vq::White);
     return result;
 }
 
 std::string Hero::statusText() const {
-    std::string text;
-    for (const std::string& piece : status) {
-        text += piece;
-    }
-    return text;
+    return status;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/world/Object.hpp"
+#include "game/play/Facing.hpp"
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -12,11 +12,11 @@ inline constexpr const char* heroType = "Hero";
 // the exit to a new map, dies on trees and bugs, and draws the status line.
 class Hero : public vq::Object {
 public:
-    // Facing values; the sprite holds one frame per facing in this order.
-    static constexpr int32_t facingUp = 0;
-    static constexpr int32_t facingRight = 1;
-    static constexpr int32_t facingDown = 2;
-    static constexpr int32_t facingLeft = 3;
+    // The facings as the integers getFacing reports.
+    static constexpr int32_t facingUp = nivlet::facingValue(nivlet::Facing::Up);
+    static constexpr int32_t facingRight = nivlet::facingValue(nivlet::Facing::Right);
+    static constexpr int32_t facingDown = nivlet::facingValue(nivlet::Facing::Down);
+    static constexpr int32_t facingLeft = nivlet::facingValue(nivlet::Facing::Left);
     // Frames between hops while the hop key is held, and the shortest gap for a new press.
     static constexpr int32_t holdHopFrames = 6;
     static constexpr int32_t tapGapFrames = 3;
@@ -38,7 +38,7 @@ public:
     // The status line as it stood at the last draw.
     std::string statusText() const;
 
-    int32_t getFacing() const { return facing; }
+    int32_t getFacing() const { return nivlet::facingValue(facing); }
     int32_t getMoves() const { return moves; }
     int32_t getSeeds() const { return seeds; }
     int32_t getMaps() const { return maps; }
@@ -53,11 +53,11 @@ private:
     int32_t handleMapGenDone(const vq::Event& event);
     void die();
 
-    int32_t facing = facingRight;
+    nivlet::Facing facing = nivlet::Facing::Right;
     int32_t moves = 0;
     int32_t seeds = 0;
     int32_t maps = 0;
-    std::array<std::string, 11> status;
+    std::string status;
     int64_t levelStart;
     int64_t runStart;
     bool dead = false;

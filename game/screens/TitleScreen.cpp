@@ -33,6 +33,11 @@ constexpr std::array<const char*, 12> owlPicture{
 
 constexpr std::array<const char*, 4> optionTexts{"[P]lay", "[C]ontrols", "[H]igh scores", "[Q]uit"};
 
+TitleScreen::Option shifted(TitleScreen::Option option, int32_t by) {
+    const int32_t count = TitleScreen::optionCount;
+    return static_cast<TitleScreen::Option>((static_cast<int32_t>(option) + by + count) % count);
+}
+
 using nivlet::drawCentered;
 using nivlet::drawLeft;
 
@@ -76,26 +81,26 @@ int32_t TitleScreen::handleKeyboard(const vq::Event& event) {
         break;
     case vq::Key::W:
     case vq::Key::Up:
-        selectedOption = (selectedOption + 3) % 4;
+        selectedOption = shifted(selectedOption, -1);
         sound = "move";
         break;
     case vq::Key::S:
     case vq::Key::Down:
-        selectedOption = (selectedOption + 1) % 4;
+        selectedOption = shifted(selectedOption, 1);
         sound = "move";
         break;
     case vq::Key::P:
-        selectedOption = pendingChoice = optionPlay;
+        choose(Option::Play);
         break;
     case vq::Key::C:
-        selectedOption = pendingChoice = optionControls;
+        choose(Option::Controls);
         break;
     case vq::Key::H:
-        selectedOption = pendingChoice = optionHighScores;
+        choose(Option::HighScores);
         break;
     case vq::Key::Q:
     case vq::Key::Escape:
-        selectedOption = pendingChoice = optionQuit;
+        choose(Option::Quit);
         break;
     default:
         return 0;
@@ -104,29 +109,32 @@ int32_t TitleScreen::handleKeyboard(const vq::Event& event) {
     return 1;
 }
 
+void TitleScreen::choose(Option option) {
+    selectedOption = option;
+    pendingChoice = option;
+}
+
 int32_t TitleScreen::handleStep() {
-    if (pendingChoice == -1) {
+    if (!pendingChoice) {
         return 1;
     }
-    const int32_t choice = pendingChoice;
-    pendingChoice = -1;
+    const Option choice = *pendingChoice;
+    pendingChoice.reset();
     switch (choice) {
-    case optionPlay:
+    case Option::Play:
         nivlet::startRun();
         vq::WorldManager::getInstance().markForDelete(this);
         break;
-    case optionControls:
+    case Option::Controls:
         showingControls = true;
         break;
-    case optionHighScores:
+    case Option::HighScores:
         showingHighScores = true;
         break;
-    case optionQuit:
+    case Option::Quit:
         if (vq::GameManager::getInstance().isStarted()) {
             vq::GameManager::getInstance().setGameOver(true);
         }
-        break;
-    default:
         break;
     }
     return 1;
@@ -171,9 +179,9 @@ void TitleScreen::drawMenu() const {
         drawLeft(28, static_cast<int32_t>(2 + line), owlPicture[line], vq::White);
     }
     drawCentered(15, "n i v l e t", vq::Yellow);
-    for (int32_t option = 0; option < 4; ++option) {
+    for (int32_t option = 0; option < optionCount; ++option) {
         const std::string text = optionTexts[static_cast<size_t>(option)];
-        if (option == selectedOption) {
+        if (option == getSelectedOption()) {
             drawCentered(18 + 2 * option, "> " + text + " <", vq::Yellow);
         } else {
             drawCentered(18 + 2 * option, text, vq::White);
