@@ -38,15 +38,6 @@ constexpr int32_t probeCount = 4;
 // Frames that outlast the death screen's input delay.
 constexpr int32_t deathScreenWaitFrames = 30;
 
-std::string num(int64_t value) {
-    return std::to_string(value);
-}
-
-// "%f", as the detail texts print measured times.
-std::string fixed(double value) {
-    return std::to_string(value);
-}
-
 std::string reachableText(bool reached) {
     return reached ? "reachable" : "unreachable";
 }
@@ -104,8 +95,8 @@ void checkFixedSeed(SuiteResult& suite, vq::Object* stand) {
     const std::vector<std::string> second = mapSnapshot(stand);
     recordCheck(suite, firstBuilt && secondBuilt && first == second,
                 "the same fixed random seed builds the same map",
-                "objects in first map: " + num(static_cast<int64_t>(first.size())) +
-                    " second: " + num(static_cast<int64_t>(second.size())));
+                "objects in first map: " + numberText(static_cast<int64_t>(first.size())) +
+                    " second: " + numberText(static_cast<int64_t>(second.size())));
 }
 
 void checkRandomMaps(SuiteResult& suite, vq::Object* stand) {
@@ -131,14 +122,16 @@ void checkRandomMaps(SuiteResult& suite, vq::Object* stand) {
         if (unreachable == 0 && exitReached) {
             ++reachable;
         } else {
-            notes += " map " + num(map) + ": " + num(unreachable) + " of " + num(seeds) +
-                     " seeds unreachable, exit " + reachableText(exitReached) + ";";
+            notes += " map " + numberText(map) + ": " + numberText(unreachable) + " of " +
+                     numberText(seeds) + " seeds unreachable, exit " + reachableText(exitReached) +
+                     ";";
         }
     }
     recordCheck(suite, built == randomMapCount, "every random map finishes building",
-                num(built) + " of " + num(randomMapCount) + " built");
+                numberText(built) + " of " + numberText(randomMapCount) + " built");
     const auto ofBuilt = [&](int32_t count) {
-        return num(count) + " of " + num(built) + " (" + num(randomMapCount) + " random maps)";
+        return numberText(count) + " of " + numberText(built) + " (" + numberText(randomMapCount) +
+               " random maps)";
     };
     recordCheck(suite, oneExit == built, "every map has exactly one exit", ofBuilt(oneExit));
     recordCheck(suite, seedsInRange == built, "every map has between 15 and 30 seeds",
@@ -190,8 +183,8 @@ void checkFastestBug(SuiteResult& suite, vq::Object* stand) {
                 bug->getMoveInterval() == 9 && moved && framesToMove <= 9 && stillAfterEight &&
                     movedOnNinth,
                 description,
-                "interval: " + num(bug->getMoveInterval()) +
-                    ", frames to first move: " + num(framesToMove) +
+                "interval: " + numberText(bug->getMoveInterval()) +
+                    ", frames to first move: " + numberText(framesToMove) +
                     ", still after 8 more: " + (stillAfterEight ? "yes" : "no") +
                     ", moved on the 9th: " + (movedOnNinth ? "yes" : "no"));
 }
@@ -224,7 +217,8 @@ void checkSeedCountsAndSmallMaps(SuiteResult& suite, vq::Object* stand) {
     const bool twentyBuilt = buildMapWith(twenty, stand);
     const int32_t seeds = countOf(seedType);
     recordCheck(suite, twentyBuilt && seeds == 20,
-                "min seeds equal to max seeds gives exactly that many", "seeds: " + num(seeds));
+                "min seeds equal to max seeds gives exactly that many",
+                "seeds: " + numberText(seeds));
 
     recordCheck(suite, settingsAreRefused(tinySettings()),
                 "a map with no rooms or lines (no open space) is refused");
@@ -241,7 +235,8 @@ void checkSeedCountsAndSmallMaps(SuiteResult& suite, vq::Object* stand) {
     recordCheck(suite,
                 oneRoomBuilt && tinySeeds == 1 && tinyExits == 1 && unreachable == 0 && exitReached,
                 "the smallest allowed map builds with its seed and exit reachable",
-                describeMapBuilder() + ", seeds: " + num(tinySeeds) + ", exits: " + num(tinyExits));
+                describeMapBuilder() + ", seeds: " + numberText(tinySeeds) +
+                    ", exits: " + numberText(tinyExits));
 
     // Fixed seeds, so these three maps are the same on every run.
     for (const uint32_t seed : {6u, 15u, 54u}) {
@@ -254,8 +249,8 @@ void checkSeedCountsAndSmallMaps(SuiteResult& suite, vq::Object* stand) {
             cutOff = countUnreachableSeeds(stand->getPosition(), reached);
         }
         recordCheck(suite, built && cutOff == 0 && reached,
-                    "map seed " + num(seed) + " leaves every seed and the exit reachable",
-                    num(cutOff) + " seeds unreachable, exit " + reachableText(reached));
+                    "map seed " + numberText(seed) + " leaves every seed and the exit reachable",
+                    numberText(cutOff) + " seeds unreachable, exit " + reachableText(reached));
     }
 
     clearOldMap();
@@ -267,7 +262,7 @@ void checkSeedCountsAndSmallMaps(SuiteResult& suite, vq::Object* stand) {
     const int32_t exits = countOf(mapExitType);
     recordCheck(suite, finished && builders == 1 && exits == 1,
                 "starting a new map while one is generating leaves exactly one map",
-                "builders: " + num(builders) + " exits: " + num(exits));
+                "builders: " + numberText(builders) + " exits: " + numberText(exits));
     clearOldMap();
     world().markForDelete(stand);
     stepFrames(1);
@@ -360,7 +355,7 @@ bool checkTurnsAndSeeds(SuiteResult& suite, Hero* owl) {
             return false;
         }
         recordCheck(suite, owl->getSeeds() == 1, "one hop onto a seed counts it once",
-                    "seeds collected: " + num(owl->getSeeds()));
+                    "seeds collected: " + numberText(owl->getSeeds()));
         recordCheck(suite, statusStartsWith(owl, 1, onMap - 1, owl->getMoves(), 0),
                     "status line shows the new seed totals on the same frame",
                     statusMismatch(owl, 1, onMap - 1, owl->getMoves(), 0));
@@ -385,8 +380,9 @@ bool checkTurnsAndSeeds(SuiteResult& suite, Hero* owl) {
                     owl->getSeeds() == seeds + 1 && samePosition(owl->getPosition(), seedAt) &&
                         owl->getMoves() == moves + 1,
                     twoPresses,
-                    "seeds: " + num(seeds) + " -> " + num(owl->getSeeds()) + ", owl at " +
-                        positionText(owl->getPosition()) + " expected " + positionText(seedAt));
+                    "seeds: " + numberText(seeds) + " -> " + numberText(owl->getSeeds()) +
+                        ", owl at " + positionText(owl->getPosition()) + " expected " +
+                        positionText(seedAt));
 
         stepFrames(3);
         tapKey(Key::W);
@@ -404,12 +400,12 @@ bool checkTurnsAndSeeds(SuiteResult& suite, Hero* owl) {
     tapKey(Key::D);
     recordCheck(suite, owl->getFacing() == (facing + 2) % 4,
                 "turns on back-to-back frames both happen",
-                "facing " + num(facing) + " -> " + num(owl->getFacing()));
+                "facing " + numberText(facing) + " -> " + numberText(owl->getFacing()));
     return true;
 }
 
 std::string movesDetail(int32_t before, int32_t after) {
-    return "moves before: " + num(before) + " after: " + num(after);
+    return "moves before: " + numberText(before) + " after: " + numberText(after);
 }
 
 // False when the owl has left the world.
@@ -504,8 +500,8 @@ bool checkExitWithHopHeld(SuiteResult& suite, Hero* owl) {
     }
     const double timeAfter = levelTimeShown(owl);
     recordCheck(suite, built && timeBefore > timeAfter, restart,
-                "level time before exit: " + fixed(timeBefore) +
-                    " after new map: " + fixed(timeAfter));
+                "level time before exit: " + fixedText(timeBefore) +
+                    " after new map: " + fixedText(timeAfter));
 
     const vq::Vector start = owl->getPosition();
     const int32_t moves = owl->getMoves();
@@ -563,9 +559,10 @@ void checkBugTables(SuiteResult& suite) {
     recordCheck(suite, intervalsRight,
                 "enemies step 3 frames (0.1 s) sooner every 3 levels from level 2, never faster "
                 "than every 9 frames (0.3 s)",
-                "levels 2, 5, 8, 23: " + num(enemyIntervalForLevel(2)) + ", " +
-                    num(enemyIntervalForLevel(5)) + ", " + num(enemyIntervalForLevel(8)) + ", " +
-                    num(enemyIntervalForLevel(23)));
+                "levels 2, 5, 8, 23: " + numberText(enemyIntervalForLevel(2)) + ", " +
+                    numberText(enemyIntervalForLevel(5)) + ", " +
+                    numberText(enemyIntervalForLevel(8)) + ", " +
+                    numberText(enemyIntervalForLevel(23)));
 }
 
 // The level 2 bug, or none, which ends the suite.
@@ -592,7 +589,8 @@ Enemy* checkLevelTwoBug(SuiteResult& suite, Hero* owl) {
     }
     recordCheck(suite, onTree == 0 && outside == 0,
                 "50 random enemy steps never land on a tree or leave the window",
-                "on a tree: " + num(onTree) + ", outside the window: " + num(outside));
+                "on a tree: " + numberText(onTree) +
+                    ", outside the window: " + numberText(outside));
 
     const Approach seed = findApproach(owl, seedType);
     if (seed.found) {
@@ -607,8 +605,8 @@ Enemy* checkLevelTwoBug(SuiteResult& suite, Hero* owl) {
                     samePosition(bug->getPosition(), seedAt) && seedsAfter == seedsOnMap &&
                         owl->getSeeds() == collected,
                     "the enemy walks over a seed without collecting it",
-                    "enemy at " + positionText(bug->getPosition()) +
-                        ", seeds on map: " + num(seedsOnMap) + " -> " + num(seedsAfter));
+                    "enemy at " + positionText(bug->getPosition()) + ", seeds on map: " +
+                        numberText(seedsOnMap) + " -> " + numberText(seedsAfter));
     }
 
     const Approach exit = findApproach(owl, mapExitType);
@@ -629,8 +627,8 @@ Enemy* checkLevelTwoBug(SuiteResult& suite, Hero* owl) {
                     samePosition(bug->getPosition(), exitAt) && owl->getMaps() == maps &&
                         newestMapBuilder() == builder && countOf(mapExitType) == 1,
                     description,
-                    "enemy at " + positionText(bug->getPosition()) + ", maps: " + num(maps) +
-                        " -> " + num(owl->getMaps()));
+                    "enemy at " + positionText(bug->getPosition()) + ", maps: " + numberText(maps) +
+                        " -> " + numberText(owl->getMaps()));
     }
     return bug;
 }
@@ -661,7 +659,8 @@ bool checkDeathByBug(SuiteResult& suite, Hero* owl, Enemy* bug) {
     GameOver* screen = newestGameOver();
     const int32_t shownMoves = screen != nullptr ? screen->getMoves() : -1;
     recordCheck(suite, shownMoves == moves + 1, "death screen move count includes the fatal hop",
-                "moves before the fatal hop: " + num(moves) + " death screen: " + num(shownMoves));
+                "moves before the fatal hop: " + numberText(moves) +
+                    " death screen: " + numberText(shownMoves));
 
     if (screen != nullptr && screen->isAskingInitials()) {
         stepFrames(deathScreenWaitFrames);
@@ -694,13 +693,13 @@ Hero* checkSecondRun(SuiteResult& suite) {
     recordCheck(suite, built, "the new run's map finishes building", describeMapBuilder());
     const int32_t owls = countOf(heroType);
     recordCheck(suite, owls == 1, "a new run after dying has exactly one owl",
-                "owls: " + num(owls));
+                "owls: " + numberText(owls));
     Hero* owl = newestOwl();
     if (owl != nullptr) {
         recordCheck(suite, owl->getMoves() == 0 && owl->getSeeds() == 0 && owl->getMaps() == 0,
                     "a new run after dying starts with 0 moves, seeds and maps",
-                    "moves: " + num(owl->getMoves()) + " seeds: " + num(owl->getSeeds()) +
-                        " maps: " + num(owl->getMaps()));
+                    "moves: " + numberText(owl->getMoves()) + " seeds: " +
+                        numberText(owl->getSeeds()) + " maps: " + numberText(owl->getMaps()));
     }
     return owl;
 }
@@ -716,14 +715,14 @@ void checkTwoHopsIntoTree(SuiteResult& suite, Hero* owl) {
     stepFrame(Key::W, KeyAction::Pressed, 2);
     const int32_t screens = countOf(gameOverType);
     recordCheck(suite, screens == 1, "two hops into a tree in one frame give one death screen",
-                "death screens: " + num(screens));
+                "death screens: " + numberText(screens));
 
     stepFrames(deathScreenWaitFrames);
     typeText("ZZZ");
     tapKey(Key::Enter);
     const std::vector<HighScoreEntry> table = loadHighScores();
     recordCheck(suite, table.size() == 1, "two hops into a tree in one frame record one high score",
-                "rows saved: " + num(static_cast<int64_t>(table.size())));
+                "rows saved: " + numberText(static_cast<int64_t>(table.size())));
     recordCheck(suite, !table.empty() && table.front().seeds == 0 && table.front().levels == 0,
                 "a run with nothing collected is still recorded");
 }
@@ -735,11 +734,11 @@ HighScoreEntry run(int32_t seeds, int32_t levels, double time) {
 }
 
 std::string rankText(int32_t rank) {
-    return "rank: " + num(rank);
+    return "rank: " + numberText(rank);
 }
 
 std::string rowsLoaded(const std::vector<HighScoreEntry>& table) {
-    return "rows loaded: " + num(static_cast<int64_t>(table.size()));
+    return "rows loaded: " + numberText(static_cast<int64_t>(table.size()));
 }
 
 void checkTieRules(SuiteResult& suite) {
@@ -760,7 +759,8 @@ void checkTieRules(SuiteResult& suite) {
     const std::vector<HighScoreEntry> table = loadHighScores();
     recordCheck(suite, table.size() == 1 && std::fabs(table.front().time - 12.35) < 0.0001,
                 "run times are saved rounded to two decimal places",
-                "saved time: " + (table.empty() ? std::string("none") : fixed(table.front().time)));
+                "saved time: " +
+                    (table.empty() ? std::string("none") : fixedText(table.front().time)));
 }
 
 void checkFullTable(SuiteResult& suite) {
@@ -772,11 +772,11 @@ void checkFullTable(SuiteResult& suite) {
     const int32_t best = saveRun(run(25, 0, 1.0));
     const std::vector<HighScoreEntry> table = loadHighScores();
     const bool lastIsTwelve = !table.empty() && table.back().seeds == 12;
-    recordCheck(
-        suite, best == 0 && table.size() == 10 && lastIsTwelve,
-        "a new best run on a full table drops the 10th place run",
-        rankText(best) + " rows: " + num(static_cast<int64_t>(table.size())) +
-            " last seeds: " + (table.empty() ? std::string("none") : num(table.back().seeds)));
+    recordCheck(suite, best == 0 && table.size() == 10 && lastIsTwelve,
+                "a new best run on a full table drops the 10th place run",
+                rankText(best) + " rows: " + numberText(static_cast<int64_t>(table.size())) +
+                    " last seeds: " +
+                    (table.empty() ? std::string("none") : numberText(table.back().seeds)));
 
     const int32_t tenth = saveRun(run(12, 0, 0.5));
     recordCheck(suite, tenth == 9, "a run that only beats 10th place takes 10th place",
@@ -831,7 +831,7 @@ void checkShutdown(SuiteResult& suite) {
     vq::GameManager::getInstance().shutDown();
     recordCheck(suite, probesDeleted == probeCount,
                 "shutting down deletes every object left in the world",
-                "deleted " + num(probesDeleted) + " of " + num(probeCount));
+                "deleted " + numberText(probesDeleted) + " of " + numberText(probeCount));
 }
 
 // Everything from the title screen on. Returns early, leaving the shut-down to the caller, when
@@ -864,13 +864,9 @@ bool runFromTitleScreen(SuiteResult& suite) {
 
 SuiteResult runEdgeCasesSuite() {
     SuiteResult suite{"Edge Cases", 0, 0};
-    const bool started = startEngineForTests(true);
-    recordCheck(suite, started, "engine starts and the game sprites load");
-    if (!started) {
-        vq::GameManager::getInstance().shutDown();
+    if (!startSuite(suite, true)) {
         return suite;
     }
-    deleteHighScoreFile();
 
     checkPositions(suite);
     // Stands in for the owl while maps are built without one.

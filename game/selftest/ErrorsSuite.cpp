@@ -39,10 +39,6 @@ constexpr auto outOfRangeKey = static_cast<Key>(999);
 const vq::Vector farOutside(200.0f, 200.0f);
 const vq::Vector leftEdge(0.0f, 15.0f);
 
-std::string num(int64_t value) {
-    return std::to_string(value);
-}
-
 int32_t count(const char* type) {
     return vq::WorldManager::getInstance().countByType(type);
 }
@@ -114,22 +110,12 @@ void mapWithoutOwl(SuiteResult& suite) {
     const bool notFinished = builder->getStage() <= stageValue(MapStage::WaitingForThreadExit);
     recordCheck(suite, notFinished && countMapObjects() == 0,
                 "starting a map with no owl is refused",
-                "startGenerateMap returned " + num(result));
+                "startGenerateMap returned " + numberText(result));
     vq::WorldManager::getInstance().markForDelete(builder);
     stepFrames(1);
 }
 
 // ---- Title screen -------------------------------------------------------------------------
-
-int32_t selectedOption() {
-    const TitleScreen* title = newestTitleScreen();
-    return title == nullptr ? -1 : title->getSelectedOption();
-}
-
-bool showingControls() {
-    const TitleScreen* title = newestTitleScreen();
-    return title != nullptr && title->isShowingControls();
-}
 
 bool showingAView() {
     const TitleScreen* title = newestTitleScreen();
@@ -138,7 +124,7 @@ bool showingAView() {
 
 // The menu as a stray key must leave it: option unchanged, no view open, still running.
 bool menuUntouched(int32_t option) {
-    return selectedOption() == option && !showingAView() && !isGameOver() &&
+    return titleSelectedOption() == option && !showingAView() && !isGameOver() &&
            newestTitleScreen() != nullptr;
 }
 
@@ -166,11 +152,11 @@ bool titleScreen(SuiteResult& suite) {
     stepFrames(1);
     tapKey(Key::Q);
     stepFrames(1);
-    recordCheck(suite, !isGameOver() && newestTitleScreen() != nullptr && !showingControls(),
+    recordCheck(suite, !isGameOver() && newestTitleScreen() != nullptr && !titleShowingControls(),
                 "Q on the controls guide only closes the guide, it doesn't quit");
     clearGameOver();
 
-    const int32_t option = selectedOption();
+    const int32_t option = titleSelectedOption();
     sendKey(Key::Undefined, KeyAction::Pressed);
     sendKey(Key::Q, KeyAction::Undefined);
     sendKey(outOfRangeKey, KeyAction::Pressed);
@@ -301,7 +287,7 @@ void usedTwiceAndBadLevels(SuiteResult& suite) {
     recordCheck(suite, bug->getMoveInterval() == 30 && enemyIntervalForLevel(-3) == 30,
                 "an enemy move interval below 1 is ignored, and a bad level number gives the "
                 "normal interval",
-                "interval: " + num(bug->getMoveInterval()));
+                "interval: " + numberText(bug->getMoveInterval()));
     vq::WorldManager::getInstance().markForDelete(bug);
     stepFrames(1);
 }
@@ -347,7 +333,7 @@ void killedByABug(SuiteResult& suite) {
     stepFrames(1);
     const int32_t owlsLeft = count(heroType);
     recordCheck(suite, owlsLeft == 0 && newestGameOver() != nullptr,
-                "an enemy moving onto the owl kills it", "owls left: " + num(owlsLeft));
+                "an enemy moving onto the owl kills it", "owls left: " + numberText(owlsLeft));
 
     tapKey(Key::Space);
     stepFrames(2);
@@ -375,7 +361,7 @@ void missingAndMalformedFiles(SuiteResult& suite) {
     writeHighScoreFile("name,seeds,levels,time\nabc\n1;2;3\n4,5\n,,\n\n7,1,12.50\n");
     const std::vector<HighScoreEntry> table = loadHighScores();
     recordCheck(suite, table.size() == 1 && table[0].seeds == 7 && table[0].levels == 1,
-                "malformed high score rows are skipped", "rows loaded: " + num(tableSize()));
+                "malformed high score rows are skipped", "rows loaded: " + numberText(tableSize()));
 }
 
 // Checks 39-40.
@@ -383,7 +369,7 @@ void unrankedRun(SuiteResult& suite) {
     writeHighScoreFile(fullTableText());
     const int32_t rank = saveRun(HighScoreEntry{1, 0, 99.0, blankName});
     recordCheck(suite, rank == -1, "a run worse than a full top 10 isn't ranked",
-                "rank: " + num(rank));
+                "rank: " + numberText(rank));
     recordCheck(suite, readHighScoreFile() == fullTableText(),
                 "a run that isn't ranked leaves the saved table unchanged");
 }
@@ -407,10 +393,10 @@ void refusedRuns(SuiteResult& suite) {
     deleteHighScoreFile();
     for (const BadRun& bad : cases) {
         const int32_t rank = saveRun(bad.run);
-        recordCheck(suite, rank == -1, bad.description, "rank: " + num(rank));
+        recordCheck(suite, rank == -1, bad.description, "rank: " + numberText(rank));
     }
     recordCheck(suite, loadHighScores().empty(), "refused runs aren't saved",
-                "rows saved: " + num(tableSize()));
+                "rows saved: " + numberText(tableSize()));
 }
 
 // Checks 47-48.
@@ -424,7 +410,7 @@ void badNamesAndSavedValues(SuiteResult& suite) {
     for (const HighScoreEntry& entry : table) {
         allBlank = allBlank && entry.name == blankName;
     }
-    std::string detail = "rows: " + num(static_cast<int64_t>(table.size()));
+    std::string detail = "rows: " + numberText(static_cast<int64_t>(table.size()));
     if (!table.empty()) {
         detail += " first name: " + table[0].name;
     }
@@ -436,7 +422,7 @@ void badNamesAndSavedValues(SuiteResult& suite) {
     const std::vector<HighScoreEntry> loaded = loadHighScores();
     recordCheck(suite, loaded.size() == 1 && loaded[0].seeds == 4,
                 "saved rows with negative or non-number values are skipped",
-                "rows loaded: " + num(static_cast<int64_t>(loaded.size())));
+                "rows loaded: " + numberText(static_cast<int64_t>(loaded.size())));
 }
 
 // Check 49.
@@ -447,7 +433,7 @@ void deathScreenWithNegativeTotals(SuiteResult& suite) {
     const int32_t saved = tableSize();
     recordCheck(suite, rank == -1 && !screen->isAskingInitials() && saved == 0,
                 "a death screen given negative totals doesn't record a high score",
-                "rank: " + num(rank) + " rows saved: " + num(saved));
+                "rank: " + numberText(rank) + " rows saved: " + numberText(saved));
     vq::WorldManager::getInstance().markForDelete(screen);
     stepFrames(1);
 }
@@ -491,12 +477,7 @@ void shutDownTwice(SuiteResult& suite) {
 
     vq::GameManager::getInstance().shutDown();
     vq::GameManager::getInstance().shutDown();
-    const bool anyStarted =
-        vq::GameManager::getInstance().isStarted() || vq::WorldManager::getInstance().isStarted() ||
-        vq::DisplayManager::getInstance().isStarted() ||
-        vq::EventManager::getInstance().isStarted() ||
-        vq::ResourceManager::getInstance().isStarted() || vq::LogManager::getInstance().isStarted();
-    recordCheck(suite, !anyStarted,
+    recordCheck(suite, !anyManagerStarted(),
                 "shutting down twice (with more music than sounds loaded) is harmless");
 }
 
@@ -504,13 +485,9 @@ void shutDownTwice(SuiteResult& suite) {
 
 SuiteResult runErrorsSuite() {
     SuiteResult suite{"Errors", 0, 0};
-    const bool started = startEngineForTests(true);
-    recordCheck(suite, started, "engine starts and the game sprites load");
-    if (!started) {
-        vq::GameManager::getInstance().shutDown();
+    if (!startSuite(suite, true)) {
         return suite;
     }
-    deleteHighScoreFile();
 
     invalidSettings(suite);
     mapWithoutOwl(suite);

@@ -119,6 +119,36 @@ std::string yesNo(bool flag) {
 
 } // namespace
 
+bool startSuite(SuiteResult& suite, bool appendLog) {
+    const bool started = startEngineForTests(appendLog);
+    recordCheck(suite, started, "engine starts and the game sprites load");
+    if (!started) {
+        vq::GameManager::getInstance().shutDown();
+        return false;
+    }
+    deleteHighScoreFile();
+    return true;
+}
+
+bool anyManagerStarted() {
+    return vq::GameManager::getInstance().isStarted() ||
+           vq::WorldManager::getInstance().isStarted() ||
+           vq::DisplayManager::getInstance().isStarted() ||
+           vq::EventManager::getInstance().isStarted() ||
+           vq::ResourceManager::getInstance().isStarted() ||
+           vq::LogManager::getInstance().isStarted();
+}
+
+std::string numberText(int64_t value) {
+    return std::to_string(value);
+}
+
+std::string fixedText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", value);
+    return text;
+}
+
 bool startEngineForTests(bool appendLog) {
     if (vq::GameManager::getInstance().startUp(appendLog) != 0) {
         return false;
@@ -222,6 +252,21 @@ GameOver* newestGameOver() {
 
 MapBuilder* newestMapBuilder() {
     return dynamic_cast<MapBuilder*>(newestOfType(mapBuilderType));
+}
+
+int32_t titleSelectedOption() {
+    const TitleScreen* title = newestTitleScreen();
+    return title == nullptr ? -1 : title->getSelectedOption();
+}
+
+bool titleShowingControls() {
+    const TitleScreen* title = newestTitleScreen();
+    return title != nullptr && title->isShowingControls();
+}
+
+bool titleShowingHighScores() {
+    const TitleScreen* title = newestTitleScreen();
+    return title != nullptr && title->isShowingHighScores();
 }
 
 int32_t countMapObjects() {

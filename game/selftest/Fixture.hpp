@@ -8,6 +8,7 @@
 #include "engine/events/InputTypes.hpp"
 #include "engine/world/Vector.hpp"
 #include "game/mapgen/MapSettings.hpp"
+#include "game/selftest/SuiteResult.hpp"
 
 #include <cstdint>
 #include <string>
@@ -32,6 +33,17 @@ extern int64_t testFrameCount;
 // Starts the engine and loads the five game sprites; false when either fails. appendLog keeps
 // the log of an earlier suite.
 bool startEngineForTests(bool appendLog);
+
+// Starts the engine for a suite and records the suite's first check. On failure the engine is
+// shut down again and false returned: the suite has nothing more to run. On success the tests'
+// high-score file starts out missing.
+bool startSuite(SuiteResult& suite, bool appendLog);
+// Whether any of the game, world, display, event, resource and log managers is still running.
+bool anyManagerStarted();
+
+// Numbers as the detail texts print them: integers in decimal, measured values with "%f".
+std::string numberText(int64_t value);
+std::string fixedText(double value);
 
 // ---- Frames and keys ----------------------------------------------------------------------
 
@@ -62,6 +74,10 @@ Hero* newestOwl();
 TitleScreen* newestTitleScreen();
 GameOver* newestGameOver();
 MapBuilder* newestMapBuilder();
+// The newest title screen's menu state: -1 and false when there is none.
+int32_t titleSelectedOption();
+bool titleShowingControls();
+bool titleShowingHighScores();
 // Bugs, exits, seeds, ground and trees in the world.
 int32_t countMapObjects();
 

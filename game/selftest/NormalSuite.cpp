@@ -30,16 +30,6 @@ namespace {
 using vq::Key;
 using vq::KeyAction;
 
-std::string num(int64_t value) {
-    return std::to_string(value);
-}
-
-std::string fixed(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", value);
-    return text;
-}
-
 int32_t count(const char* type) {
     return vq::WorldManager::getInstance().countByType(type);
 }
@@ -90,21 +80,6 @@ std::string expectedActual(const vq::Vector& expected, const vq::Vector& actual)
     return "expected " + positionText(expected) + " actual " + positionText(actual);
 }
 
-int32_t selectedOption() {
-    const TitleScreen* title = newestTitleScreen();
-    return title == nullptr ? -1 : title->getSelectedOption();
-}
-
-bool showingControls() {
-    const TitleScreen* title = newestTitleScreen();
-    return title != nullptr && title->isShowingControls();
-}
-
-bool showingHighScores() {
-    const TitleScreen* title = newestTitleScreen();
-    return title != nullptr && title->isShowingHighScores();
-}
-
 bool isGameOver() {
     return vq::GameManager::getInstance().isGameOver();
 }
@@ -122,30 +97,30 @@ bool titleMenu(SuiteResult& suite) {
     if (!appeared) {
         return false;
     }
-    recordCheck(suite, selectedOption() == 0, "title screen starts with Play highlighted");
+    recordCheck(suite, titleSelectedOption() == 0, "title screen starts with Play highlighted");
     tapKey(Key::S);
-    recordCheck(suite, selectedOption() == 1, "S moves the highlight down one option");
+    recordCheck(suite, titleSelectedOption() == 1, "S moves the highlight down one option");
     tapKey(Key::W);
-    recordCheck(suite, selectedOption() == 0, "W moves the highlight up one option");
+    recordCheck(suite, titleSelectedOption() == 0, "W moves the highlight up one option");
 
     tapKey(Key::C);
     stepFrames(1);
-    recordCheck(suite, showingControls(), "C opens the controls guide");
+    recordCheck(suite, titleShowingControls(), "C opens the controls guide");
     tapKey(Key::Space);
-    recordCheck(suite, !showingControls() && newestTitleScreen() != nullptr,
+    recordCheck(suite, !titleShowingControls() && newestTitleScreen() != nullptr,
                 "any key closes the controls guide and returns to the menu");
 
     tapKey(Key::H);
     stepFrames(1);
-    recordCheck(suite, showingHighScores(), "H opens the high score table");
-    recordCheck(suite, selectedOption() == 2, "a shortcut key also highlights its option");
+    recordCheck(suite, titleShowingHighScores(), "H opens the high score table");
+    recordCheck(suite, titleSelectedOption() == 2, "a shortcut key also highlights its option");
     tapKey(Key::Space);
-    recordCheck(suite, !showingHighScores(), "any key closes the high score table");
+    recordCheck(suite, !titleShowingHighScores(), "any key closes the high score table");
 
     tapKey(Key::W);
     tapKey(Key::Enter);
     stepFrames(1);
-    recordCheck(suite, showingControls(), "enter selects the highlighted option (Controls)");
+    recordCheck(suite, titleShowingControls(), "enter selects the highlighted option (Controls)");
 
     tapKey(Key::Space);
     tapKey(Key::Q);
@@ -187,11 +162,11 @@ bool firstMap(SuiteResult& suite) {
     }
     const int32_t seeds = count(seedType);
     recordCheck(suite, seeds >= 15 && seeds <= 30, "the map has between 15 and 30 seeds",
-                "seeds on map: " + num(seeds));
+                "seeds on map: " + numberText(seeds));
     recordCheck(suite, count(mapExitType) == 1, "the map has exactly one exit",
-                "exits on map: " + num(count(mapExitType)));
+                "exits on map: " + numberText(count(mapExitType)));
     recordCheck(suite, count(treeType) > 0, "the map has trees",
-                "trees on map: " + num(count(treeType)));
+                "trees on map: " + numberText(count(treeType)));
     const std::string where = "owl at " + positionText(owlPosition());
     recordCheck(suite, isInsidePlayArea(owlPosition()),
                 "the owl is placed inside the window, below the status line", where);
@@ -201,7 +176,7 @@ bool firstMap(SuiteResult& suite) {
                 "status line starts at 0 seeds, every seed remaining, 0 moves, 0 maps",
                 statusDetail(0, seeds, 0, 0));
     recordCheck(suite, count(enemyType) == 0, "level 1 has no enemy",
-                "enemies: " + num(count(enemyType)));
+                "enemies: " + numberText(count(enemyType)));
     std::string shown;
     const bool oneDecimal = levelTimeHasOneDecimal(shown);
     recordCheck(suite, oneDecimal, "Level Time is shown to one decimal place",
@@ -217,7 +192,8 @@ void turningAndOneHop(SuiteResult& suite) {
     tapKey(Key::A);
     recordCheck(suite, owlFacing() == Hero::facingRight,
                 "A turns the owl left (back to facing right)");
-    recordCheck(suite, owlMoves() == 2, "each turn counts as a move", "moves: " + num(owlMoves()));
+    recordCheck(suite, owlMoves() == 2, "each turn counts as a move",
+                "moves: " + numberText(owlMoves()));
 
     Hero* owl = newestOwl();
     int32_t direction = -1;
@@ -237,7 +213,7 @@ void turningAndOneHop(SuiteResult& suite) {
     recordCheck(suite, samePosition(owlPosition(), target), "W hops the owl one tile forward",
                 expectedActual(target, owlPosition()));
     recordCheck(suite, owlMoves() == before + 1, "a hop counts as a move",
-                "moves before: " + num(before) + " after: " + num(owlMoves()));
+                "moves before: " + numberText(before) + " after: " + numberText(owlMoves()));
 }
 
 // Checks 31-35.
@@ -251,17 +227,18 @@ void holdingW(SuiteResult& suite) {
     const int32_t start = owlMoves();
     const auto hops = [start] { return owlMoves() - start; };
     stepFrame(Key::W, KeyAction::Pressed, 1);
-    recordCheck(suite, hops() == 1, "pressing W hops straight away", "hops: " + num(hops()));
+    recordCheck(suite, hops() == 1, "pressing W hops straight away", "hops: " + numberText(hops()));
     stepFrames(5);
     const int32_t afterFive = hops();
     stepFrames(1);
     const int32_t afterSix = hops();
     recordCheck(suite, afterFive == 1 && afterSix == 2,
                 "holding W hops again after 6 frames (0.2 s), not sooner",
-                "hops after 5 frames: " + num(afterFive) + ", after 6: " + num(afterSix));
+                "hops after 5 frames: " + numberText(afterFive) +
+                    ", after 6: " + numberText(afterSix));
     stepFrames(6);
     recordCheck(suite, hops() == 3, "holding W keeps hopping every 6 frames",
-                "hops: " + num(hops()));
+                "hops: " + numberText(hops()));
     stepFrame(Key::W, KeyAction::Released, 1);
     stepFrames(12);
     const vq::Vector expected = tileFrom(run.stand, run.direction, 3);
@@ -270,8 +247,8 @@ void holdingW(SuiteResult& suite) {
                 hops() == 3 && samePosition(owlPosition(), expected) && owl != nullptr &&
                     !owl->isHopHeld(),
                 "letting go of W stops the hopping",
-                "hops: " + num(hops()) + ", owl at " + positionText(owlPosition()) + " expected " +
-                    positionText(expected));
+                "hops: " + numberText(hops()) + ", owl at " + positionText(owlPosition()) +
+                    " expected " + positionText(expected));
 }
 
 // Checks 36-38.
@@ -290,15 +267,15 @@ void tappingW(SuiteResult& suite) {
     const int32_t afterThird = owlMoves() - start;
     recordCheck(suite, afterFirst == 1 && afterThird == afterFirst,
                 "W taps within 0.1 s of a hop are ignored",
-                "hops after the first tap: " + num(afterFirst) +
-                    ", after two more quick taps: " + num(afterThird));
+                "hops after the first tap: " + numberText(afterFirst) +
+                    ", after two more quick taps: " + numberText(afterThird));
     tapKey(Key::W);
     const int32_t hops = owlMoves() - start;
     const vq::Vector expected = tileFrom(run.stand, run.direction, 2);
     recordCheck(suite, hops == 2 && samePosition(owlPosition(), expected),
                 "a W tap 0.1 s after a hop hops again",
-                "hops: " + num(hops) + ", owl at " + positionText(owlPosition()) + " expected " +
-                    positionText(expected));
+                "hops: " + numberText(hops) + ", owl at " + positionText(owlPosition()) +
+                    " expected " + positionText(expected));
 }
 
 // Checks 39-43.
@@ -313,9 +290,9 @@ void aSeed(SuiteResult& suite) {
     placeOwlAt(newestOwl(), approach.stand, approach.direction);
     tapKey(Key::W);
     recordCheck(suite, owlSeeds() == 1, "hopping onto a seed collects it",
-                "seeds collected: " + num(owlSeeds()));
+                "seeds collected: " + numberText(owlSeeds()));
     recordCheck(suite, count(seedType) == before - 1, "the collected seed is removed from the map",
-                "seeds before: " + num(before) + " after: " + num(count(seedType)));
+                "seeds before: " + numberText(before) + " after: " + numberText(count(seedType)));
     recordCheck(suite, samePosition(owlPosition(), seedAt), "the owl lands on the seed's tile",
                 expectedActual(seedAt, owlPosition()));
     recordCheck(suite, statusIs(1, before - 1, owlMoves(), 0),
@@ -342,7 +319,7 @@ void enemyPace(SuiteResult& suite, const Enemy* bug) {
                          (dx < 0.001f && std::fabs(dy - 1.0f) < 0.001f);
     recordCheck(suite, framesToMove <= 30 && stayed && oneTile,
                 "the enemy steps one tile every 30 frames (1 s)",
-                "frames to first move: " + num(framesToMove) + ", waited 29 more frames: " +
+                "frames to first move: " + numberText(framesToMove) + ", waited 29 more frames: " +
                     (stayed ? "didn't move" : "moved") + ", then moved from " +
                     positionText(firstStop) + " to " + positionText(secondStop));
 }
@@ -350,17 +327,17 @@ void enemyPace(SuiteResult& suite, const Enemy* bug) {
 // Checks 54-58.
 void levelTwoEnemy(SuiteResult& suite) {
     recordCheck(suite, count(enemyType) == 1, "level 2 has one enemy",
-                "enemies: " + num(count(enemyType)));
+                "enemies: " + numberText(count(enemyType)));
     const auto* bug = dynamic_cast<const Enemy*>(newestOfType(enemyType));
     if (bug == nullptr) {
         return;
     }
     const int32_t hops = hopDistance(owlPosition(), bug->getPosition());
     recordCheck(suite, hops > 9, "the enemy spawns at least 10 hops from the owl",
-                "hops from the owl: " + num(hops));
+                "hops from the owl: " + numberText(hops));
     recordCheck(suite, bug->getMoveInterval() == enemyIntervalForLevel(2),
                 "the level 2 enemy uses level 2's move interval (30 frames)",
-                "interval: " + num(bug->getMoveInterval()));
+                "interval: " + numberText(bug->getMoveInterval()));
     bool onMapPiece = false;
     for (const vq::Object* other :
          vq::WorldManager::getInstance().collisionsAt(bug, bug->getPosition())) {
@@ -384,22 +361,22 @@ void exitAndLevelTwo(SuiteResult& suite) {
     placeOwlAt(newestOwl(), approach.stand, approach.direction);
     tapKey(Key::W);
     recordCheck(suite, owlMaps() == 1, "reaching the exit counts a completed map",
-                "maps: " + num(owlMaps()));
+                "maps: " + numberText(owlMaps()));
     const bool built = waitForMap();
     recordCheck(suite, built, "the next map finishes building", describeMapBuilder());
     const IdRange newMap = mapIdRange();
     recordCheck(suite, oldMap.highest < newMap.lowest, "every object from the old map is removed",
-                "newest old map id: " + num(oldMap.highest) +
-                    " oldest map id now: " + num(newMap.lowest));
+                "newest old map id: " + numberText(oldMap.highest) +
+                    " oldest map id now: " + numberText(newMap.lowest));
     const int32_t seeds = count(seedType);
     recordCheck(suite, seeds >= 15 && seeds <= 30, "the next map has between 15 and 30 seeds",
-                "seeds on map: " + num(seeds));
+                "seeds on map: " + numberText(seeds));
     recordCheck(suite, count(mapExitType) == 1, "the next map has exactly one exit",
-                "exits on map: " + num(count(mapExitType)));
+                "exits on map: " + numberText(count(mapExitType)));
     recordCheck(suite, count(mapBuilderType) == 1, "only the new map builder is left",
-                "map builders: " + num(count(mapBuilderType)));
+                "map builders: " + numberText(count(mapBuilderType)));
     recordCheck(suite, owlSeeds() == seedsBefore, "collected seeds carry over to the next map",
-                "seeds before: " + num(seedsBefore) + " after: " + num(owlSeeds()));
+                "seeds before: " + numberText(seedsBefore) + " after: " + numberText(owlSeeds()));
     recordCheck(suite, owlStandsOnFreeTile(), "the owl is placed on a free tile of the new map",
                 "owl at " + positionText(owlPosition()));
     recordCheck(suite, statusIs(seedsBefore, seeds, owlMoves(), 1),
@@ -436,26 +413,26 @@ bool death(SuiteResult& suite, int32_t& seeds, int32_t& maps) {
     const int32_t enemies = count(enemyType);
     recordCheck(suite, above == 0 && enemies > 0,
                 "the death screen is drawn above everything else, enemies included",
-                "enemies on the map: " + num(enemies) +
-                    ", objects at or above its altitude: " + num(above) + aboveTypes);
+                "enemies on the map: " + numberText(enemies) +
+                    ", objects at or above its altitude: " + numberText(above) + aboveTypes);
     return true;
 }
 
 // Checks 63-68.
 void deathScreenTotals(SuiteResult& suite, const GameOver& screen, int32_t seeds, int32_t maps) {
     recordCheck(suite, screen.getSeeds() == seeds, "death screen shows the seeds collected",
-                "expected " + num(seeds) + " actual " + num(screen.getSeeds()));
+                "expected " + numberText(seeds) + " actual " + numberText(screen.getSeeds()));
     recordCheck(suite, screen.getMaps() == maps, "death screen shows the maps completed",
-                "expected " + num(maps) + " actual " + num(screen.getMaps()));
+                "expected " + numberText(maps) + " actual " + numberText(screen.getMaps()));
     recordCheck(suite, screen.getRunTime() > 0, "death screen shows how long the run lasted",
-                "time: " + fixed(screen.getRunTime()));
+                "time: " + fixedText(screen.getRunTime()));
     recordCheck(suite, screen.getRank() == 0,
                 "the run would rank first in an empty high score table",
-                "rank: " + num(screen.getRank()));
+                "rank: " + numberText(screen.getRank()));
     recordCheck(suite, screen.isAskingInitials(), "a top-10 run asks for the player's initials");
     recordCheck(suite, loadHighScores().empty(),
                 "the run isn't saved before the initials are entered",
-                "saved runs: " + num(static_cast<int64_t>(loadHighScores().size())));
+                "saved runs: " + numberText(static_cast<int64_t>(loadHighScores().size())));
 }
 
 // Checks 69-77.
@@ -469,28 +446,28 @@ void initialsAndSaving(SuiteResult& suite, const GameOver& screen, int32_t seeds
                 "initials: " + screen.getInitials());
     tapKey(Key::Enter);
     recordCheck(suite, !screen.isAskingInitials() && screen.getRank() == 0,
-                "enter saves the run with its initials", "rank: " + num(screen.getRank()));
+                "enter saves the run with its initials", "rank: " + numberText(screen.getRank()));
 
     const std::vector<HighScoreEntry> saved = loadHighScores();
     recordCheck(suite, saved.size() == 1, "the run is saved to the high score table",
-                "saved runs: " + num(static_cast<int64_t>(saved.size())));
+                "saved runs: " + numberText(static_cast<int64_t>(saved.size())));
     if (saved.size() == 1) {
         const HighScoreEntry& run = saved.front();
         recordCheck(suite, run.name == "ABC", "the saved run has the player's initials",
                     "saved name: " + run.name);
         recordCheck(suite, run.seeds == seeds && run.levels == maps,
                     "the saved run has the run's seeds and levels",
-                    "saved seeds: " + num(run.seeds) + " levels: " + num(run.levels));
+                    "saved seeds: " + numberText(run.seeds) + " levels: " + numberText(run.levels));
         recordCheck(suite, std::fabs(run.time - screen.getRunTime()) < 0.01,
                     "the saved run has the run's time",
-                    "saved: " + fixed(run.time) + " run: " + fixed(screen.getRunTime()));
+                    "saved: " + fixedText(run.time) + " run: " + fixedText(screen.getRunTime()));
     }
     const std::string file = readHighScoreFile();
     recordCheck(suite, file.size() > 22 && file.rfind("name,seeds,levels,time\n", 0) == 0,
                 "the high score file starts with its header row");
     const int32_t rank = saveRun(HighScoreEntry{seeds + 5, 0, 99.0, "---"});
     recordCheck(suite, rank == 0, "a run with more seeds is ranked above the saved one",
-                "rank: " + num(rank));
+                "rank: " + numberText(rank));
     const std::vector<HighScoreEntry> table = loadHighScores();
     recordCheck(suite, table.size() == 2 && table[0].seeds == seeds + 5 && table[1].seeds == seeds,
                 "the high score table is saved best first");
@@ -505,7 +482,7 @@ void backToTitle(SuiteResult& suite) {
                 "a key on the death screen returns to the title screen");
     recordCheck(suite, countMapObjects() == 0 && count(mapBuilderType) == 0,
                 "the old map is cleared when returning to the title screen",
-                "map objects left: " + num(countMapObjects()));
+                "map objects left: " + numberText(countMapObjects()));
     tapKey(Key::P);
     stepFrames(1);
     const bool built = waitForMap();
@@ -520,12 +497,7 @@ void backToTitle(SuiteResult& suite) {
 // Check 82, recorded after the log manager has gone down, so it reaches the console.
 void shutDownEngine(SuiteResult& suite) {
     vq::GameManager::getInstance().shutDown();
-    const bool anyStarted =
-        vq::GameManager::getInstance().isStarted() || vq::WorldManager::getInstance().isStarted() ||
-        vq::DisplayManager::getInstance().isStarted() ||
-        vq::EventManager::getInstance().isStarted() ||
-        vq::ResourceManager::getInstance().isStarted() || vq::LogManager::getInstance().isStarted();
-    recordCheck(suite, !anyStarted, "shutting down stops every engine manager");
+    recordCheck(suite, !anyManagerStarted(), "shutting down stops every engine manager");
 }
 
 // Everything after the start; false when a prerequisite ended the suite early.
@@ -554,13 +526,9 @@ bool playOneGame(SuiteResult& suite) {
 
 SuiteResult runNormalSuite() {
     SuiteResult suite{"Normal", 0, 0};
-    const bool started = startEngineForTests(false);
-    recordCheck(suite, started, "engine starts and the game sprites load");
-    if (!started) {
-        vq::GameManager::getInstance().shutDown();
+    if (!startSuite(suite, false)) {
         return suite;
     }
-    deleteHighScoreFile();
     if (playOneGame(suite)) {
         shutDownEngine(suite);
     } else {
