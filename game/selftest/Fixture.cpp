@@ -506,8 +506,13 @@ bool samePosition(const vq::Vector& a, const vq::Vector& b) {
 }
 
 std::string positionText(const vq::Vector& p) {
-    return "(" + std::to_string(static_cast<int32_t>(p.getX())) + ", " +
-           std::to_string(static_cast<int32_t>(p.getY())) + ")";
+    // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict on "(" + std::string.
+    std::string text = "(";
+    text += std::to_string(static_cast<int32_t>(p.getX()));
+    text += ", ";
+    text += std::to_string(static_cast<int32_t>(p.getY()));
+    text += ")";
+    return text;
 }
 
 std::string statusPrefix(int32_t seeds, int32_t remaining, int32_t moves, int32_t maps) {
