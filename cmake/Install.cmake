@@ -1,0 +1,86 @@
+# What `cmake --install` puts where, in two components:
+#   game   - the program, its launcher, resources, desktop entry, icon, manual page and package
+#            documents: everything the Debian package holds;
+#   engine - the engine's headers, static libraries and CMake package, for games built on it.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(VQ_GAME_DATADIR "${CMAKE_INSTALL_DATADIR}/nivlet")
+set(VQ_GAME_LIBEXECDIR "${CMAKE_INSTALL_LIBEXECDIR}/nivlet")
+set(VQ_PACKAGING_DIR "${PROJECT_SOURCE_DIR}/packaging")
+set(VQ_PACKAGING_OUT "${CMAKE_BINARY_DIR}/packaging")
+
+# ---- The game -------------------------------------------------------------------------------
+# The program runs only through the launcher, which gives it its working folder.
+install(TARGETS velquon RUNTIME DESTINATION "${VQ_GAME_LIBEXECDIR}" COMPONENT game)
+# Sprites and synthesized sounds exactly as the build laid them out for the game.
+install(DIRECTORY "${VQ_RUN_DIR}/Resources" DESTINATION "${VQ_GAME_DATADIR}" COMPONENT game
+        FILES_MATCHING PATTERN "*.sprite" PATTERN "*.wav")
+
+# The launcher finds the program and the resources relative to itself, so an unpacked or
+# relocated tree works as well as the installed one.
+file(RELATIVE_PATH VQ_LAUNCHER_TO_PROGRAM "/${CMAKE_INSTALL_BINDIR}"
+     "/${VQ_GAME_LIBEXECDIR}/velquon")
+file(RELATIVE_PATH VQ_LAUNCHER_TO_RESOURCES "/${CMAKE_INSTALL_BINDIR}"
+     "/${VQ_GAME_DATADIR}/Resources")
+configure_file("${VQ_PACKAGING_DIR}/nivlet.in" "${VQ_PACKAGING_OUT}/nivlet" @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                     WORLD_READ WORLD_EXECUTE)
+install(PROGRAMS "${VQ_PACKAGING_OUT}/nivlet" DESTINATION "${CMAKE_INSTALL_BINDIR}"
+        COMPONENT game)
+
+install(FILES "${VQ_PACKAGING_DIR}/nivlet.desktop"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/applications" COMPONENT game)
+if(TARGET game_icons)
+    install(DIRECTORY "${VQ_ICON_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor"
+            COMPONENT game)
+endif()
+
+# Manual page and package documents go in compressed, without a time stamp in the gzip header,
+# so the package's bytes depend only on its sources.
+function(vq_compressed_doc source target)
+    add_custom_command(
+        OUTPUT "${source}.gz"
+        COMMAND gzip -9 -n -c "${source}" > "${source}.gz"
+        DEPENDS "${source}")
+    add_custom_target(${target} ALL DEPENDS "${source}.gz")
+endfunction()
+
+configure_file("${VQ_PACKAGING_DIR}/nivlet.6" "${VQ_PACKAGING_OUT}/nivlet.6" @ONLY)
+vq_compressed_doc("${VQ_PACKAGING_OUT}/nivlet.6" game_manual)
+install(FILES "${VQ_PACKAGING_OUT}/nivlet.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6"
+        COMPONENT game)
+
+# ---- The engine as a CMake package ----------------------------------------------------------
+set(VQ_CMAKE_PACKAGE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/velquon")
+set(VQ_INCLUDE_DIR "${CMAKE_INSTALL_INCLUDEDIR}/velquon")
+
+set_target_properties(vq_engine PROPERTIES EXPORT_NAME engine)
+set_target_properties(vq_base PROPERTIES EXPORT_NAME base)
+install(TARGETS vq_engine vq_base EXPORT velquonTargets
+        ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT engine
+        INCLUDES DESTINATION "${VQ_INCLUDE_DIR}")
+# Headers keep their engine/... paths. The SFML adapter and the native display connection are
+# the engine's own business: no public header includes them.
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/engine/" DESTINATION "${VQ_INCLUDE_DIR}/engine"
+        COMPONENT engine
+        FILES_MATCHING PATTERN "*.hpp"
+        PATTERN "SfmlAdapter.hpp" EXCLUDE
+        PATTERN "NativeDisplay.hpp" EXCLUDE)
+install(EXPORT velquonTargets NAMESPACE velquon:: DESTINATION "${VQ_CMAKE_PACKAGE_DIR}"
+        COMPONENT engine)
+
+# The static engine brings its private link dependencies along; the package finds whichever
+# of them the engine links today.
+get_target_property(VQ_ENGINE_LINKS vq_engine LINK_LIBRARIES)
+set(VQ_CONFIG_NEEDS_X11 OFF)
+if("X11::X11" IN_LIST VQ_ENGINE_LINKS)
+    set(VQ_CONFIG_NEEDS_X11 ON)
+endif()
+configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/velquonConfig.cmake.in"
+    "${CMAKE_BINARY_DIR}/velquonConfig.cmake" INSTALL_DESTINATION "${VQ_CMAKE_PACKAGE_DIR}")
+write_basic_package_version_file("${CMAKE_BINARY_DIR}/velquonConfigVersion.cmake"
+    VERSION "${PROJECT_VERSION}" COMPATIBILITY SameMajorVersion)
+install(FILES "${CMAKE_BINARY_DIR}/velquonConfig.cmake"
+              "${CMAKE_BINARY_DIR}/velquonConfigVersion.cmake"
+        DESTINATION "${VQ_CMAKE_PACKAGE_DIR}" COMPONENT engine)
