@@ -2,13 +2,11 @@
 
 #include "engine/core/LogManager.hpp"
 #include "engine/display/Color.hpp"
+#include "engine/resources/TextFileReader.hpp"
 
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <istream>
 #include <limits>
 
 namespace vq {
@@ -44,20 +42,28 @@ int32_t colorFromName(const std::string& word) {
     return -1;
 }
 
-// Hands out the lines of a sprite file one at a time, numbered from 0. A carriage return at the
-// end of a line is dropped, so a file saved with Windows line ends loads like its Unix twin
-// instead of every frame row reading one character too long.
+// Hands out the lines of a sprite file one at a time, numbered from 0. Lines are taken as they
+// are, carriage returns included; the frame rows and the transparency line decide about a
+// trailing one themselves.
 class LineReader {
 public:
-    explicit LineReader(std::istream& stream) : input(stream) {}
+    explicit LineReader(TextFileReader& reader) : file(reader) {}
 
-    // False at the end of the file.
-    bool next(std::string& line) {
-        if (!std::getline(input, line)) {
-            return false;
+    // A line that is too long still takes its number.
+    TextFileReader::LineResult next(std::string& line) {
+        const TextFileReader::LineResult result =
+            file.nextLine(line, static_cast<size_t>(ResourceManager::maxSpriteLineLength));
+        if (result != TextFileReader::LineResult::End) {
+            lastNumber = nextNumber;
+            ++nextNumber;
         }
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+        return result;
+    }
+
+    // Passes over one line without keeping it; false at the end of the file.
+    bool skip() {
+        if (!file.skipLine()) {
+            return false;
         }
         lastNumber = nextNumber;
         ++nextNumber;
@@ -68,10 +74,19 @@ public:
     int64_t numberOfLast() const { return lastNumber; }
 
 private:
-    std::istream& input;
+    TextFileReader& file;
     int64_t nextNumber = 0;
     int64_t lastNumber = -1;
 };
+
+// A file saved with Windows line ends carries a carriage return on every line. It is dropped
+// only from a line that would otherwise be too long, so a row or transparency line whose last
+// wanted character is a carriage return keeps it.
+void dropCarriageReturnBeyond(std::string& line, size_t width) {
+    if (line.size() > width && line.back() == '\r') {
+        line.pop_back();
+    }
+}
 
 // The values of a sprite file's header, in the order they are read.
 struct SpriteHeader {
@@ -87,8 +102,8 @@ struct SpriteHeader {
 // Reads one sprite file, appending every report to the message the caller will log.
 class SpriteFileReader {
 public:
-    SpriteFileReader(const ResourceManager& resources, std::istream& stream, std::string& log)
-        : manager(resources), lines(stream), message(log) {}
+    SpriteFileReader(const ResourceManager& resources, TextFileReader& file, std::string& log)
+        : manager(resources), lines(file), message(log) {}
 
     // The sprite, or none when the file ends the load.
     std::unique_ptr<Sprite> read(const std::string& label);
@@ -124,8 +139,17 @@ void SpriteFileReader::appendAtLine(const std::string& opening, int64_t value, i
 }
 
 bool SpriteFileReader::readLine(std::string& line) {
-    if (lines.next(line)) {
+    switch (lines.next(line)) {
+    case TextFileReader::LineResult::Line:
         return true;
+    case TextFileReader::LineResult::TooLong:
+        // No valid line is this long; the rest of it is never read, so the length shown is
+        // the limit plus one.
+        appendAtLine("load error: line too long at length: ", static_cast<int64_t>(line.size()),
+                     lines.numberOfLast());
+        return false;
+    case TextFileReader::LineResult::End:
+        break;
     }
     message +=
         "load error: file ended early at line: " + std::to_string(lines.numberOfNext()) + "!";
@@ -151,6 +175,7 @@ bool SpriteFileReader::readTransparency(char& transparency) {
     if (!readLine(line)) {
         return false;
     }
+    dropCarriageReturnBeyond(line, 1);
     if (line.empty()) {
         message += "load error: no valid transparency character found at line: " +
                    std::to_string(lines.numberOfLast()) + "!";
@@ -237,6 +262,7 @@ bool SpriteFileReader::readFrame(const SpriteHeader& header, std::string& pendin
         } else if (!readLine(row)) {
             return false;
         }
+        dropCarriageReturnBeyond(row, width);
         if (row.size() < width) {
             appendAtLine("load error: line too short at length: ", static_cast<int64_t>(row.size()),
                          lines.numberOfLast());
@@ -280,8 +306,7 @@ std::unique_ptr<Sprite> SpriteFileReader::read(const std::string& label) {
 
 int64_t SpriteFileReader::countRemainingLines() {
     int64_t count = 0;
-    std::string line;
-    while (lines.next(line)) {
+    while (lines.skip()) {
         ++count;
     }
     return count;
@@ -329,13 +354,10 @@ int32_t ResourceManager::loadSprite(const std::string& fileName, const std::stri
     } else if (getSprite(label) != nullptr) {
         message += "load error: sprite with the label: \"" + label + "\" already exists!";
     } else {
-        std::error_code error;
-        // A folder opens as a stream on some systems but never reads; treat it as unreadable.
-        std::ifstream file;
-        if (!std::filesystem::is_directory(fileName, error)) {
-            file.open(fileName, std::ios::in | std::ios::binary);
-        }
-        if (!file.is_open()) {
+        // Only a regular file is read: a folder never reads and a FIFO or device would block
+        // the start of the game or never end.
+        TextFileReader file;
+        if (file.open(fileName) != TextFileReader::OpenResult::Opened) {
             message += "load error: asset file could not be loaded!";
         } else {
             SpriteFileReader reader(*this, file, message);

@@ -29,6 +29,9 @@ public:
     static constexpr int32_t maxSounds = 50;
     static constexpr int32_t maxMusic = 50;
     static constexpr uint64_t readFailure = 18446744073709551615ULL;
+    // Longest line a sprite file may hold, line feed not counted: far wider than any sprite the
+    // 115-column window can show, yet a bound on what one line can make the loader keep.
+    static constexpr int32_t maxSpriteLineLength = 65536;
 
     static ResourceManager& getInstance();
     ~ResourceManager() override;

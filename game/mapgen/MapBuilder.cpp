@@ -29,7 +29,7 @@ void MapBuilder::joinWorker() {
     }
 }
 
-void MapBuilder::forgetOwl(const vq::Object* leaving) {
+void MapBuilder::forgetOwl(vq::Object* leaving) {
     if (leaving == nullptr) {
         return;
     }
@@ -39,6 +39,8 @@ void MapBuilder::forgetOwl(const vq::Object* leaving) {
     if (buildState.owl == leaving) {
         buildState.owl = nullptr;
     }
+    // Added at the end of building, it would otherwise go out with the done event.
+    buildState.builtObjects.remove(leaving);
 }
 
 int64_t MapBuilder::getOverTime() const {

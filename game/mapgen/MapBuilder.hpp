@@ -55,7 +55,7 @@ public:
     int32_t buildMapV2(BuildState& state);
 
     // The owl is leaving the world: a map still in the making must not place or report it.
-    void forgetOwl(const vq::Object* leaving);
+    void forgetOwl(vq::Object* leaving);
 
     const BuildState& getBuildState() const { return buildState; }
     int32_t getRetryCount() const { return retryCount; }

@@ -67,6 +67,7 @@ bool MapGenerator::isThreadFinished() const {
 }
 
 void MapGenerator::setThreadFinished() {
+    watchClock = false;
     std::lock_guard<std::mutex> guard(dataLock);
     threadFinished = true;
 }

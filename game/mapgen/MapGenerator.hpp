@@ -45,6 +45,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     MapGenerator();
+    virtual ~MapGenerator() = default;
     MapGenerator(const MapGenerator&) = delete;
     MapGenerator& operator=(const MapGenerator&) = delete;
 
@@ -54,7 +55,8 @@ public:
     void prepareRun(const MapSettings& settings);
     // The whole generation run: seed, validate, carve, fill and hand over the finished grid. It
     // leaves the stage at WaitingForThreadExit on success and GenerationError on failure, and
-    // sets the thread-finished flag as its last act.
+    // sets the thread-finished flag as its last act. An exception thrown inside the run ends it
+    // as a generation error instead of leaving the thread.
     void generateMap();
 
     // Stage accessors; a stopped generator reads 0 and ignores writes.
@@ -117,6 +119,8 @@ public:
     int32_t ensureSpace(MapGrid& grid, int32_t needed);
 
 protected:
+    // The steps of generateMap; a derived class may replace them to exercise the error path.
+    virtual void runPipeline();
     // For the builder's destructor, after its worker has ended: from here on stage reads yield 0,
     // stage writes are ignored and the timer reads false and 0.
     void markStopped();
@@ -131,8 +135,25 @@ protected:
     mutable std::mutex stageLock;
 
 private:
+    // Long loops look at the clock once per this many units of work (tiles drawn, points
+    // compared, tiles searched): often enough to stop soon after the limit, rarely enough to cost
+    // nothing next to the work.
+    static constexpr int64_t clockCheckInterval = 4096;
+    struct WorkMeter {
+        int64_t pending = 0;
+        // Adds work; true when enough has gathered since the last time it said so.
+        bool due(int64_t units);
+    };
+    // Whether a routine running inside generateMap should stop: the run's time is up. Routines
+    // called on their own never stop for it.
+    bool runOutOfTime() const { return watchClock && timedOut(); }
+
     bool failed() const;
     void setThreadFinished();
+    // findSmallestConnectionLine that gives up once the deadline (when given) or the run's time
+    // has passed, with outOfTime set and no error reported.
+    PointPair searchConnectionLine(const Zone& startZone, const std::vector<Zone>& otherZones,
+                                   const Clock::time_point* deadline, bool& outOfTime);
     void setGenerationMicros(int64_t micros);
 
     // Pipeline pieces; each returns false after reporting the run's failure.
@@ -157,6 +178,8 @@ private:
 
     MapSettings workingSettings;
     MapGrid finishedGrid;
+    // Set while generateMap runs, on its thread only; cleared before the thread-finished flag.
+    bool watchClock = false;
     std::mt19937 randomEngine;
     std::unique_ptr<GenerationLog> generationLog;
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <string>
 
 namespace nivlet {
@@ -33,6 +34,18 @@ uint32_t clockSeed() {
 } // namespace
 
 void MapGenerator::generateMap() {
+    watchClock = true;
+    // Nothing may leave the worker thread: an escaping exception would end the whole process.
+    try {
+        runPipeline();
+    } catch (const std::exception& error) {
+        fail(prefixB(0) + " generation stopped by an exception: " + error.what());
+    } catch (...) {
+        fail(prefixB(0) + " generation stopped by an unknown exception");
+    }
+}
+
+void MapGenerator::runPipeline() {
     if (!validateSettings() || !checkTimeout(55)) {
         return;
     }
@@ -72,6 +85,15 @@ int32_t MapGenerator::structureCount(int32_t minimum, int32_t maximum) {
         return minimum;
     }
     return randomInt(minimum, maximum);
+}
+
+bool MapGenerator::WorkMeter::due(int64_t units) {
+    pending += units;
+    if (pending < clockCheckInterval) {
+        return false;
+    }
+    pending = 0;
+    return true;
 }
 
 bool MapGenerator::fail(const std::string& message) {
@@ -282,12 +304,34 @@ bool MapGenerator::validateSettings() {
                     "height is: " +
                     str(s.maxRoomHeight) + " map hieght is: " + str(s.mapHeight));
     }
+    // Upper bounds, after every other check so that settings refused for another reason keep
+    // their message. The counts of trees and seeds are already below the area.
+    if (area > maxMapArea) {
+        return fail(prefixA(54) + " invalid configured map area. map width times map height " +
+                    "must be at most " + str(maxMapArea) + ". map area is: " + str(area));
+    }
+    const RangeCheck countChecks[] = {
+        {54, s.maxRooms, 0, maxStructureCount, " invalid configured max rooms. must be at most "},
+        {54, s.maxDiagLines, 0, maxStructureCount,
+         " invalid configured max diag lines. must be at most "},
+        {54, s.maxRightAngleLines, 0, maxStructureCount,
+         " invalid configured max right angle line. must be at most "},
+    };
+    for (const auto& check : countChecks) {
+        if (check.value > check.maximum) {
+            return fail(prefixA(check.number) + check.text + str(check.maximum) +
+                        ". value is: " + str(check.value));
+        }
+    }
     return true;
 }
 
 bool MapGenerator::carveOpenSpace(MapGrid& grid, int32_t diagLines, int32_t rightAngleLines,
                                   int32_t rooms) {
     const MapSettings& s = workingSettings;
+    // Each loop stops early once the time is up, leaving the timeout to the check after it;
+    // until then it makes exactly the draws it always made.
+    WorkMeter meter;
     for (int32_t i = 0; i < rooms; ++i) {
         const int32_t w = randomInt(s.minRoomWidth, s.maxRoomWidth);
         const int32_t h = randomInt(s.minRoomHeight, s.maxRoomHeight);
@@ -301,6 +345,9 @@ bool MapGenerator::carveOpenSpace(MapGrid& grid, int32_t diagLines, int32_t righ
                         "height" + str(h) + " map height: " + str(s.mapHeight) +
                         " map width:" + str(s.mapWidth));
         }
+        if (meter.due(static_cast<int64_t>(w) * h + 1) && timedOut()) {
+            break;
+        }
     }
     if (!checkTimeout(60)) {
         return false;
@@ -310,10 +357,14 @@ bool MapGenerator::carveOpenSpace(MapGrid& grid, int32_t diagLines, int32_t righ
         const int32_t h = randomInt(s.minDiagLineHeight, s.maxDiagLineHeight);
         const int32_t x = randomInt(0, s.mapWidth - w - 1);
         const int32_t y = randomInt(0, s.mapHeight - h - 1);
-        drawLine(grid, diagLinePoints(x, y, x + w, y + h));
+        const PointList points = diagLinePoints(x, y, x + w, y + h);
+        drawLine(grid, points);
         if (failed()) {
             return fail(prefixB(61) + " diag line draw failed! diag line number: " + str(j) +
                         " out of " + str(diagLines));
+        }
+        if (meter.due(static_cast<int64_t>(points.size()) + 1) && timedOut()) {
+            break;
         }
     }
     if (!checkTimeout(62)) {
@@ -326,10 +377,14 @@ bool MapGenerator::carveOpenSpace(MapGrid& grid, int32_t diagLines, int32_t righ
         const int32_t y = randomInt(0, s.mapHeight - h - 1);
         const bool first = randomInt(0, 1) == 0;
         const bool second = randomInt(0, 1) == 0;
-        drawLine(grid, rightAngleLinePoints(x, y, x + w, y + h, first, second));
+        const PointList points = rightAngleLinePoints(x, y, x + w, y + h, first, second);
+        drawLine(grid, points);
         if (failed()) {
             return fail(prefixB(63) + " right angle line draw failed! right angle line number: " +
                         str(j) + " out of " + str(rightAngleLines));
+        }
+        if (meter.due(static_cast<int64_t>(points.size()) + 1) && timedOut()) {
+            break;
         }
     }
     return checkTimeout(64);

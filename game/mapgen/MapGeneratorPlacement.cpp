@@ -127,6 +127,10 @@ int32_t MapGenerator::placeExit(MapGrid& grid) {
     if (failed()) {
         return reportError("placeExit: error 1 open coord generation failed!");
     }
+    // Each candidate costs a search of the whole map. Inside a run whose time is up the search
+    // stops, and the run's next timeout check reports it.
+    WorkMeter meter;
+    const int64_t searchCost = static_cast<int64_t>(candidates.size()) + 1;
     for (const auto& candidate : candidates) {
         const int32_t x = truncateCoord(candidate.x);
         const int32_t y = truncateCoord(candidate.y);
@@ -137,6 +141,9 @@ int32_t MapGenerator::placeExit(MapGrid& grid) {
         }
         if (keepsMapConnected(grid, candidate)) {
             tileAt(grid, x, y) = exitTile;
+            return 0;
+        }
+        if (meter.due(searchCost) && runOutOfTime()) {
             return 0;
         }
     }
@@ -234,6 +241,11 @@ int32_t MapGenerator::ensureSpace(MapGrid& grid, int32_t needed) {
             "ensureSpace: error 2 invalid meeded open of: " + std::to_string(needed) + "!");
     }
     while (open < needed) {
+        // Inside a run whose time is up the repair stops, and the run's next timeout check
+        // reports it.
+        if (runOutOfTime()) {
+            return 0;
+        }
         const PointList closed = generateRandomOpenCoordList(grid, treeTile);
         if (failed()) {
             return reportError("ensureSpace: error 3 closed coords retreival failed!");

@@ -179,6 +179,14 @@ vq::Vector MapGenerator::findClosestPointInZone(const vq::Vector& point, const Z
 
 PointPair MapGenerator::findSmallestConnectionLine(const Zone& startZone,
                                                    const std::vector<Zone>& otherZones) {
+    bool outOfTime = false;
+    return searchConnectionLine(startZone, otherZones, nullptr, outOfTime);
+}
+
+PointPair MapGenerator::searchConnectionLine(const Zone& startZone,
+                                             const std::vector<Zone>& otherZones,
+                                             const Clock::time_point* deadline, bool& outOfTime) {
+    outOfTime = false;
     if (startZone.empty()) {
         reportError("findSmallestConnectionLine: error 0 empty start zone!");
         return noPair();
@@ -198,8 +206,11 @@ PointPair MapGenerator::findSmallestConnectionLine(const Zone& startZone,
     }
     PointPair best(startZone.front(), otherZones.front().front());
     float bestDistance = euclidean(best.first, best.second);
+    WorkMeter meter;
     for (const auto& point : startZone) {
+        int64_t work = 1;
         for (size_t j = 0; j < otherZones.size(); ++j) {
+            ++work;
             if (otherZones[j].empty()) {
                 reportError("findSmallestConnectionLine: error 2 empty other zone! other zones "
                             "index: " +
@@ -211,6 +222,7 @@ PointPair MapGenerator::findSmallestConnectionLine(const Zone& startZone,
             if (lowerBoundDistance(point, bounds[j]) >= bestDistance) {
                 continue;
             }
+            work += static_cast<int64_t>(otherZones[j].size());
             const vq::Vector closest = findClosestPointInZone(point, otherZones[j]);
             if (failed()) {
                 reportError("findSmallestConnectionLine: error 3 closest point search failed!");
@@ -222,6 +234,13 @@ PointPair MapGenerator::findSmallestConnectionLine(const Zone& startZone,
                 best = PointPair(point, closest);
             }
         }
+        // One pass over a large map can take far longer than the time limit, so the clock is
+        // also looked at while it runs.
+        if (meter.due(work) &&
+            ((deadline != nullptr && Clock::now() >= *deadline) || runOutOfTime())) {
+            outOfTime = true;
+            return noPair();
+        }
     }
     return best;
 }
@@ -232,6 +251,7 @@ int32_t MapGenerator::eliminateDisperateZones(MapGrid& grid, const MapSettings& 
     }
     const Clock::time_point start = Clock::now();
     const int64_t limitMillis = static_cast<int64_t>(settings.timeoutSeconds) * 990;
+    const Clock::time_point deadline = start + std::chrono::milliseconds(limitMillis);
 
     std::vector<Zone> zones = findZones(grid);
     if (zones.empty()) {
@@ -242,10 +262,15 @@ int32_t MapGenerator::eliminateDisperateZones(MapGrid& grid, const MapSettings& 
     while (!zones.empty()) {
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-        if (elapsed >= limitMillis) {
+        // Inside a run, the run's own limit (which started earlier) counts as well.
+        if (elapsed >= limitMillis || runOutOfTime()) {
             return reportError("eliminateDisperateZones: error 3 process timeout!");
         }
-        const PointPair line = findSmallestConnectionLine(startZone, zones);
+        bool outOfTime = false;
+        const PointPair line = searchConnectionLine(startZone, zones, &deadline, outOfTime);
+        if (outOfTime) {
+            return reportError("eliminateDisperateZones: error 3 process timeout!");
+        }
         if (failed()) {
             return reportError("eliminateDisperateZones: error 4 connection line search failed!");
         }
@@ -318,7 +343,13 @@ PointPair MapGenerator::findAngleLineClosestToDistance(const MapGrid& grid, int3
     const float wanted = static_cast<float>(distance);
     PointPair best(candidates[0], candidates[1]);
     float bestLength = length(best.first, best.second);
+    WorkMeter meter;
     for (const auto& a : candidates) {
+        // Every pair is compared; inside a run whose time is up the search ends with the best
+        // pair so far, and the run stops at its next timeout check.
+        if (meter.due(static_cast<int64_t>(candidates.size())) && runOutOfTime()) {
+            break;
+        }
         for (const auto& b : candidates) {
             if (a == b) {
                 continue;

@@ -50,6 +50,12 @@ struct MapSettings {
     int32_t tileHeight = 0;
 };
 
+// The largest maps and structure counts the generator accepts. The game's map is 53 by 26
+// tiles with at most 6 rooms and 50 lines; these leave ample room for other games while keeping
+// a grid and its working lists to tens of megabytes. Trees and seeds are bounded by the area.
+inline constexpr int64_t maxMapArea = 1000000;
+inline constexpr int32_t maxStructureCount = 10000;
+
 MapSettings zeroMapSettings();
 
 // The settings the game uses for every map: 53 by 26 tiles, built with a border of 2 at window

@@ -112,8 +112,10 @@ int32_t GameOver::draw() {
     drawCentered(5, "moves: " + std::to_string(moves), vq::White);
     drawCentered(6, "seeds collected: " + std::to_string(seeds), vq::White);
     drawCentered(7, "maps completed: " + std::to_string(maps), vq::White);
-    char timeText[64];
-    std::snprintf(timeText, sizeof timeText, "time: %.1fs", runTime);
+    // Shown from the time as the table saves it, so this screen and the table's row for the
+    // same run never differ in the last digit.
+    char timeText[400];
+    std::snprintf(timeText, sizeof timeText, "time: %.1fs", nivlet::savedTime(runTime));
     drawCentered(8, timeText, vq::White);
     if (rank < 0) {
         drawCentered(10, "next time...", vq::White);

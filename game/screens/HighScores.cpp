@@ -2,6 +2,7 @@
 
 #include "engine/core/LogManager.hpp"
 #include "engine/display/DisplayManager.hpp"
+#include "engine/resources/TextFileReader.hpp"
 #include "game/screens/ScreenText.hpp"
 
 #include <algorithm>
@@ -12,9 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace nivlet {
@@ -103,6 +105,98 @@ bool beats(const HighScoreEntry& run, const HighScoreEntry& row) {
     return row.time > run.time;
 }
 
+// What reading the table file found.
+enum class TableState {
+    Read,    // the file was read; its good rows are in entries
+    Missing, // there is no file: an empty table that a save may create
+    Refused, // the file is there but was not read; a save must keep it
+};
+
+struct TableRead {
+    TableState state = TableState::Missing;
+    std::vector<HighScoreEntry> entries;
+    std::string reason; // why a refused file was not read
+};
+
+std::string errorText(int error) {
+    return std::strerror(error);
+}
+
+TableRead readTable(const std::string& path) {
+    TableRead read;
+    vq::TextFileReader file;
+    switch (file.open(path)) {
+    case vq::TextFileReader::OpenResult::Opened:
+        break;
+    case vq::TextFileReader::OpenResult::Missing:
+        return read;
+    case vq::TextFileReader::OpenResult::NotRegular:
+        read.state = TableState::Refused;
+        read.reason = "it is not a regular file";
+        return read;
+    case vq::TextFileReader::OpenResult::Unreadable:
+        read.state = TableState::Refused;
+        read.reason = "it cannot be read: " + errorText(file.openError());
+        return read;
+    }
+    read.state = TableState::Read;
+    std::string line;
+    while (static_cast<int32_t>(read.entries.size()) < highScoreTableSize) {
+        const auto result = file.nextLine(line, static_cast<size_t>(maxHighScoreLineLength));
+        if (result == vq::TextFileReader::LineResult::End) {
+            break;
+        }
+        if (result == vq::TextFileReader::LineResult::TooLong) {
+            // No row the game writes is this long: a bad row, skipped like any other.
+            file.skipLine();
+            continue;
+        }
+        HighScoreEntry entry;
+        if (parseHighScoreRow(line, entry)) {
+            read.entries.push_back(entry);
+        }
+    }
+    return read;
+}
+
+// A table that cannot be read is reported once, not at every one of the many reads that find
+// it so; the note is cleared as soon as the file reads again.
+std::string& lastRefusalNote() {
+    static std::string note;
+    return note;
+}
+
+void noteRead(const std::string& path, const TableRead& read) {
+    if (read.state != TableState::Refused) {
+        lastRefusalNote().clear();
+        return;
+    }
+    const std::string note = path + ": " + read.reason;
+    if (note != lastRefusalNote()) {
+        lastRefusalNote() = note;
+        vq::LogManager::getInstance().writeLog("high scores not read from %s", note.c_str());
+    }
+}
+
+// The file a save must replace: the target of a symlink (followed link by link), so the link
+// stays and the table it points to is the one updated.
+std::string followLinks(const std::string& path) {
+    namespace fs = std::filesystem;
+    fs::path current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(current, error))) {
+            return current.string();
+        }
+        const fs::path target = fs::read_symlink(current, error);
+        if (error) {
+            return current.string();
+        }
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return current.string();
+}
+
 // Makes the rename itself survive a power cut; the table is already in place when this runs,
 // so a failure here is not worth reporting.
 void syncFolderOf(const std::string& path) {
@@ -118,12 +212,33 @@ void syncFolderOf(const std::string& path) {
 }
 
 // Writes the whole table beside the real file and renames it into place, so a crash or a full
-// disk leaves either the old table or the new one, never a cut-off file. On failure errno
-// holds the cause.
-bool writeTableAtomically(const std::string& path, const std::vector<HighScoreEntry>& table) {
+// disk leaves either the old table or the new one, never a cut-off file. The new file takes the
+// old one's permissions (and, where allowed, its owner). On failure errno holds the cause.
+bool writeTableAtomically(const std::string& path, const struct stat* old,
+                          const std::vector<HighScoreEntry>& table) {
     const std::string tempPath = path + ".tmp";
-    std::FILE* file = std::fopen(tempPath.c_str(), "w");
+    // A file left there by a killed save may be anything, a symlink included: it is removed,
+    // never written through.
+    ::unlink(tempPath.c_str());
+    const mode_t mode = old != nullptr ? (old->st_mode & 07777) : 0666;
+    const int descriptor =
+        ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (descriptor < 0) {
+        return false;
+    }
+    if (old != nullptr) {
+        // open applied the umask; the saved table keeps exactly what the old one had.
+        ::fchmod(descriptor, old->st_mode & 07777);
+        if (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) {
+            [[maybe_unused]] const int ignored = ::fchown(descriptor, old->st_uid, old->st_gid);
+        }
+    }
+    std::FILE* file = ::fdopen(descriptor, "w");
     if (file == nullptr) {
+        const int error = errno;
+        ::close(descriptor);
+        std::remove(tempPath.c_str());
+        errno = error;
         return false;
     }
     bool ok = std::fputs(fileHeader, file) >= 0;
@@ -149,6 +264,24 @@ bool writeTableAtomically(const std::string& path, const std::vector<HighScoreEn
     }
     syncFolderOf(path);
     return true;
+}
+
+// Saves the table over the file at path, unless the player made that file read-only: a file
+// without any write permission is kept even for a user whose rights would allow the write.
+void saveTable(const std::string& path, const std::vector<HighScoreEntry>& table) {
+    vq::LogManager& log = vq::LogManager::getInstance();
+    const std::string target = followLinks(path);
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+        log.writeLog("high scores not saved: %s is read-only; the table there is kept",
+                     target.c_str());
+        return;
+    }
+    if (!writeTableAtomically(target, exists ? &old : nullptr, table)) {
+        const std::string reason = errorText(errno);
+        log.writeLog("high scores could not be saved to %s: %s", target.c_str(), reason.c_str());
+    }
 }
 
 } // namespace
@@ -200,19 +333,9 @@ bool parseHighScoreRow(const std::string& line, HighScoreEntry& entry) {
 }
 
 std::vector<HighScoreEntry> loadHighScores() {
-    std::vector<HighScoreEntry> table;
-    std::ifstream file(highScoreFile());
-    if (!file) {
-        return table;
-    }
-    std::string line;
-    while (static_cast<int32_t>(table.size()) < highScoreTableSize && std::getline(file, line)) {
-        HighScoreEntry entry;
-        if (parseHighScoreRow(line, entry)) {
-            table.push_back(entry);
-        }
-    }
-    return table;
+    TableRead read = readTable(highScoreFile());
+    noteRead(highScoreFile(), read);
+    return std::move(read.entries);
 }
 
 int32_t rankRun(const HighScoreEntry& run) {
@@ -237,18 +360,68 @@ int32_t saveRun(const HighScoreEntry& run) {
     }
     HighScoreEntry saved = run;
     saved.name = applyNameRule(saved.name);
-    std::vector<HighScoreEntry> table = loadHighScores();
+    TableRead read = readTable(highScoreFile());
+    noteRead(highScoreFile(), read);
+    if (read.state == TableState::Refused) {
+        // Saving now would replace every earlier score with this one run.
+        vq::LogManager::getInstance().writeLog(
+            "high scores not saved: %s was not read (%s); the table there is kept",
+            highScoreFile().c_str(), read.reason.c_str());
+        return place;
+    }
+    std::vector<HighScoreEntry>& table = read.entries;
     const size_t at = std::min(static_cast<size_t>(place), table.size());
     table.insert(table.begin() + static_cast<std::ptrdiff_t>(at), saved);
     if (static_cast<int32_t>(table.size()) > highScoreTableSize) {
         table.pop_back();
     }
-    if (!writeTableAtomically(highScoreFile(), table)) {
-        const std::string reason = std::strerror(errno);
-        vq::LogManager::getInstance().writeLog("high scores could not be saved to %s: %s",
-                                               highScoreFile().c_str(), reason.c_str());
-    }
+    saveTable(highScoreFile(), table);
     return place;
+}
+
+double savedTime(double time) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%.2f", time);
+    return std::strtod(text, nullptr);
+}
+
+std::vector<HighScoreEntry> viewedHighScores() {
+    // The file's identity and stamps as last read, and what that read found.
+    struct ViewedFile {
+        bool trusted = false;
+        std::string path;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+        std::vector<HighScoreEntry> table;
+    };
+    static ViewedFile viewed;
+
+    const std::string& path = highScoreFile();
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        viewed.trusted = false;
+        return loadHighScores();
+    }
+    if (viewed.trusted && viewed.path == path && viewed.device == status.st_dev &&
+        viewed.inode == status.st_ino && viewed.size == status.st_size &&
+        viewed.modified.tv_sec == status.st_mtim.tv_sec &&
+        viewed.modified.tv_nsec == status.st_mtim.tv_nsec) {
+        return viewed.table;
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    viewed.table = loadHighScores();
+    viewed.path = path;
+    viewed.device = status.st_dev;
+    viewed.inode = status.st_ino;
+    viewed.size = status.st_size;
+    viewed.modified = status.st_mtim;
+    // File times advance in coarse ticks, so a second write within the tick of the first may
+    // keep both size and time. Until the file is a second old it is read every time.
+    viewed.trusted = now.tv_sec - status.st_mtim.tv_sec >= 2;
+    return viewed.table;
 }
 
 std::vector<HighScoreText> highScoreTableTexts(int32_t topRow, int32_t highlight) {
@@ -256,7 +429,7 @@ std::vector<HighScoreText> highScoreTableTexts(int32_t topRow, int32_t highlight
     std::vector<HighScoreText> texts;
     texts.push_back({vq::Vector(column, static_cast<float>(topRow)), highScoreHeader,
                      vq::Justification::Left, vq::White});
-    const std::vector<HighScoreEntry> table = loadHighScores();
+    const std::vector<HighScoreEntry> table = viewedHighScores();
     if (table.empty()) {
         texts.push_back(
             {vq::Vector(static_cast<float>(screenCenterColumn), static_cast<float>(topRow + 2)),

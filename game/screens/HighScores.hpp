@@ -22,6 +22,10 @@ constexpr const char* highScoreFileName = "highscores.csv";
 constexpr const char* blankName = "---";
 constexpr const char* highScoreHeader = "rank   name   seeds   levels       time";
 constexpr const char* noHighScoresText = "no high scores yet";
+// Longest line the table file may hold, line feed not counted. The longest row the game can
+// write (a time near the largest double, printed in full) is about 340 characters; a longer
+// line is a bad row, and no more of it than this is ever kept.
+constexpr int32_t maxHighScoreLineLength = 4096;
 
 // Seeds and levels not negative, time finite and not negative. The name plays no part.
 bool isValidRun(const HighScoreEntry& run);
@@ -30,13 +34,19 @@ std::string applyNameRule(const std::string& name);
 
 // Reads one line of the table file (named or older unnamed form). Only on true is entry changed.
 bool parseHighScoreRow(const std::string& line, HighScoreEntry& entry);
-// The table in file order, at most highScoreTableSize entries; empty when there is no file.
+// The table in file order, at most highScoreTableSize entries; empty when there is no file or
+// when the file cannot be read (a folder, FIFO or other special file is not read: that is
+// logged once).
 std::vector<HighScoreEntry> loadHighScores();
 // 0-based place the run would take, or -1 when it is invalid or misses the table.
 int32_t rankRun(const HighScoreEntry& run);
 // Inserts the run and rewrites the file; returns the place (even when the file could not be
-// written), or -1 when the run was not saved.
+// written), or -1 when the run was not saved. A file that is there but could not be read, or
+// that has no write permission, is kept as it is and the reason logged. A symlinked table is
+// written at the link's target, and the saved file keeps the old one's permissions.
 int32_t saveRun(const HighScoreEntry& run);
+// A run time as the table stores it: rounded to two decimals and read back.
+double savedTime(double time);
 
 // One text of the drawn table, as handed to the display.
 struct HighScoreText {
@@ -46,6 +56,9 @@ struct HighScoreText {
     int32_t color = vq::White;
 };
 
+// The table as the views show it: read again only when the file's identity, size or
+// modification time changed, or while the file is too new for its time to tell a change.
+std::vector<HighScoreEntry> viewedHighScores();
 // The texts that drawHighScoreTable draws, top first.
 std::vector<HighScoreText> highScoreTableTexts(int32_t topRow, int32_t highlight);
 // Draws the table with its header at topRow; the row at place highlight is drawn in yellow.

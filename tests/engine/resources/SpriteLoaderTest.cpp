@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -94,6 +99,9 @@ struct LoadCase {
 void PrintTo(const LoadCase& c, std::ostream* out) {
     *out << c.name;
 }
+
+const std::string rowAtLineLimit(static_cast<size_t>(vq::ResourceManager::maxSpriteLineLength),
+                                 'x');
 
 const std::string badCustom =
     "load error: invalid custom color value of: 18446744073709551615 at line: 5!";
@@ -273,6 +281,50 @@ const LoadCase loadCases[] = {
      .height = 2,
      .slowdown = 1,
      .frames = {"abcd", "efgh"}},
+    // A carriage return is dropped only where the line would otherwise be too long.
+    {.name = "RowEndingInCarriageReturnKeepsIt",
+     .content = "1\n3\n1\n0\nred\nab\r\n",
+     .ending = "successful!",
+     .result = 0,
+     .frames = {"ab\r"}},
+    {.name = "CarriageReturnAsTransparency",
+     .content = "1\n3\n1\n0\nred\ndefine_transparency_char\n\r\nabc\n",
+     .ending = "successful!",
+     .result = 0,
+     .transparency = '\r'},
+    {.name = "WindowsTransparencyLine",
+     .content = "1\r\n3\r\n1\r\n0\r\nred\r\ndefine_transparency_char\r\n.\r\na.c\r\n",
+     .ending = "successful!",
+     .result = 0,
+     .transparency = '.',
+     .frames = {"a.c"}},
+    {.name = "WindowsRowStillTooLong",
+     .content = "1\n3\n1\n0\nred\nabcd\r\n",
+     .ending = "load error: line too long at length: 4 at line: 5!\nload completed with errors!",
+     .result = 0},
+    // Lines are read up to a limit; a longer one ends the load.
+    {.name = "RowAtTheLineLimit",
+     .content = "1\n3\n1\n0\nred\n" + rowAtLineLimit + "\n",
+     .ending = "load error: line too long at length: " +
+               std::to_string(vq::ResourceManager::maxSpriteLineLength) +
+               " at line: 5!\nload completed with errors!",
+     .result = 0,
+     .frames = {"xxx"}},
+    {.name = "RowBeyondTheLineLimit",
+     .content = "1\n3\n1\n0\nred\n" + rowAtLineLimit + "x\n",
+     .ending = "load error: line too long at length: " +
+               std::to_string(vq::ResourceManager::maxSpriteLineLength + 1) + " at line: 5!",
+     .result = -1},
+    {.name = "HeaderLineBeyondTheLineLimit",
+     .content = "1\n3" + rowAtLineLimit + "\n1\n0\nred\nabc\n",
+     .ending = "load error: line too long at length: " +
+               std::to_string(vq::ResourceManager::maxSpriteLineLength + 1) + " at line: 1!",
+     .result = -1},
+    {.name = "ExtraLinesBeyondTheLineLimitAreCounted",
+     .content = validSprite + rowAtLineLimit + "xx\n\n",
+     .ending = "load error: more lines than neccesary, extra lines: 2 at line: 5!"
+               "load completed with errors!",
+     .result = 0},
     {.name = "ErrorAfterBlankLineStillFails",
      .content = "\n1\n3\n1\n0\ncustom_color\n#xyz\nabc\n",
      .ending = "load error: data not started yet at line: 0!\n"
@@ -366,6 +418,31 @@ TEST_F(SpriteLoaderTest, UnreadableFileIsReported) {
         EXPECT_EQ(loadAndReadEntry(file, "gone", result),
                   "loading: gone from: " + file + "\nload error: asset file could not be loaded!");
         EXPECT_EQ(result, -1);
+        EXPECT_EQ(resources.spriteCount(), 0);
+    }
+}
+
+TEST_F(SpriteLoaderTest, FifoOrDeviceIsRefusedWithoutWaiting) {
+    const fs::path fifo = spriteFolder / "pipe.sprite";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& file : {fifo.string(), std::string("/dev/null")}) {
+        SCOPED_TRACE(file);
+        std::future<std::string> entry = std::async(std::launch::async, [&] {
+            int32_t result = 0;
+            std::string text = loadAndReadEntry(file, "special", result);
+            EXPECT_EQ(result, -1);
+            return text;
+        });
+        if (entry.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "the load is still waiting";
+            // Lets a load blocked on the FIFO go on, so the test ends.
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                ::close(writer);
+            }
+        }
+        EXPECT_EQ(entry.get(), "loading: special from: " + file +
+                                   "\nload error: asset file could not be loaded!");
         EXPECT_EQ(resources.spriteCount(), 0);
     }
 }

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -159,6 +161,55 @@ TEST_F(MapBuilderTest, DeletingABuilderMidRunWaitsForItsWorker) {
     step();
     EXPECT_EQ(count(nivlet::mapBuilderType), 0);
     EXPECT_EQ(owl->successes + owl->failures, 0);
+}
+
+TEST_F(MapBuilderTest, OwlLeavingAfterBuildingIsLeftOutOfTheDoneEvent) {
+    auto* owl = new vqtest::DoneRecorder();
+    auto* builder = new MapBuilder();
+    nivlet::MapSettings settings = nivlet::gameMapSettings();
+    settings.seed = 8;
+    ASSERT_EQ(builder->startGenerateMap(settings, owl), 0);
+    ASSERT_TRUE(waitForWorker(*builder));
+    for (int i = 0; i < 10 && builder->getStage() != stageValue(MapStage::SendingEvent); ++i) {
+        step();
+    }
+    ASSERT_EQ(builder->getStage(), stageValue(MapStage::SendingEvent));
+    ASSERT_TRUE(builder->getBuildState().builtObjects.contains(owl));
+
+    // What the owl's destructor does when it leaves the world at this point.
+    builder->forgetOwl(owl);
+    step();
+
+    EXPECT_EQ(builder->getStage(), stageValue(MapStage::Done));
+    ASSERT_EQ(owl->successes, 1);
+    EXPECT_FALSE(owl->lastObjects.contains(owl));
+    EXPECT_EQ(owl->lastObjects.count(),
+              count(nivlet::treeType) + count(nivlet::seedType) + count(nivlet::mapExitType));
+}
+
+// Replaces the generation run by one that throws, as a failed allocation would.
+class ThrowingBuilder : public MapBuilder {
+protected:
+    void runPipeline() override { throw std::bad_alloc(); }
+};
+
+TEST_F(MapBuilderTest, ExceptionInTheWorkerIsAGenerationError) {
+    auto* owl = new vqtest::DoneRecorder();
+    auto* builder = new ThrowingBuilder();
+    nivlet::MapSettings settings = nivlet::gameMapSettings();
+    settings.seed = 8; // no retries
+    ASSERT_EQ(builder->startGenerateMap(settings, owl), 0);
+    ASSERT_TRUE(waitForWorker(*builder));
+    EXPECT_EQ(builder->getStage(), stageValue(MapStage::GenerationError));
+    step();
+
+    const std::string message =
+        "generate map error: 0 generation stopped by an exception: std::bad_alloc";
+    EXPECT_EQ(owl->failures, 1);
+    EXPECT_EQ(owl->lastMessages, std::vector<std::string>{message});
+    const std::string log = logText();
+    EXPECT_EQ(occurrences(log, "map generation error: " + message), 1) << log;
+    EXPECT_EQ(occurrences(log, "map generation failed, not retrying (retries used: 0)"), 1);
 }
 
 class BuildMapTest : public vqtest::BuilderFixture {

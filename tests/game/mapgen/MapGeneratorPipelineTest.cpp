@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -213,6 +214,40 @@ INSTANTIATE_TEST_SUITE_P(
         ValidationCase{"room_as_high_as_the_map", [](MapSettings& s) { s.maxRoomHeight = 26; },
                        "generate map error:53 invalid configured max room hieght. must be less "
                        "than map heigth. max room height is: 26 map hieght is: 26"},
+        // Upper bounds come after every other check.
+        ValidationCase{"map_area_beyond_the_bound",
+                       [](MapSettings& s) {
+                           s.mapHeight = 16973850;
+                           s.maxSeeds = 16711886;
+                       },
+                       "generate map error:54 invalid configured map area. map width times map "
+                       "height must be at most 1000000. map area is: 899614050"},
+        ValidationCase{"just_beyond_the_area_bound",
+                       [](MapSettings& s) {
+                           s.mapWidth = 1001;
+                           s.mapHeight = 1000;
+                       },
+                       "generate map error:54 invalid configured map area. map width times map "
+                       "height must be at most 1000000. map area is: 1001000"},
+        ValidationCase{"rooms_beyond_the_bound", [](MapSettings& s) { s.maxRooms = 10001; },
+                       "generate map error:54 invalid configured max rooms. must be at most 10000. "
+                       "value is: 10001"},
+        ValidationCase{"diag_lines_beyond_the_bound",
+                       [](MapSettings& s) { s.maxDiagLines = INT32_MAX; },
+                       "generate map error:54 invalid configured max diag lines. must be at most "
+                       "10000. value is: 2147483647"},
+        ValidationCase{"right_angle_lines_beyond_the_bound",
+                       [](MapSettings& s) { s.maxRightAngleLines = 10001; },
+                       "generate map error:54 invalid configured max right angle line. must be at "
+                       "most 10000. value is: 10001"},
+        ValidationCase{"area_bound_after_the_other_checks",
+                       [](MapSettings& s) {
+                           s.mapWidth = 2000;
+                           s.mapHeight = 2000;
+                           s.maxRoomHeight = 2000;
+                       },
+                       "generate map error:53 invalid configured max room hieght. must be less "
+                       "than map heigth. max room height is: 2000 map hieght is: 2000"},
         ValidationCase{"nothing_to_carve",
                        [](MapSettings& s) {
                            s.minRooms = s.maxRooms = 0;
@@ -248,6 +283,78 @@ TEST(GenerateMapTest, RunOnAWorkerWhileAnotherThreadWatches) {
     worker.join();
     EXPECT_EQ(generator.getStage(), stageValue(MapStage::WaitingForThreadExit));
     EXPECT_EQ(generator.getFinishedGrid(), expected.getFinishedGrid());
+}
+
+// Settings at every upper bound, which take far longer than a second to generate.
+MapSettings largestSettings() {
+    MapSettings settings = gameSettingsWithSeed(31);
+    settings.timeoutSeconds = 1;
+    settings.mapWidth = 1000;
+    settings.mapHeight = 1000;
+    settings.minRooms = settings.maxRooms = nivlet::maxStructureCount;
+    settings.minRoomWidth = 1;
+    settings.maxRoomWidth = 999;
+    settings.minRoomHeight = 1;
+    settings.maxRoomHeight = 999;
+    settings.minDiagLines = settings.maxDiagLines = nivlet::maxStructureCount;
+    settings.minRightAngleLines = settings.maxRightAngleLines = nivlet::maxStructureCount;
+    return settings;
+}
+
+// The seconds a timeout message reports, or -1 when the message is no timeout.
+double reportedSeconds(const std::string& message) {
+    const std::string marker = "timer elapsed: ";
+    const size_t at = message.find(marker);
+    return at == std::string::npos ? -1.0 : std::stod(message.substr(at + marker.size()));
+}
+
+TEST(GenerateMapTest, SettingsAtTheBoundsPassValidation) {
+    MapGenerator generator;
+    run(generator, largestSettings());
+    for (const std::string& message : errorsOf(generator)) {
+        EXPECT_EQ(message.find("generate map error:54"), std::string::npos) << message;
+    }
+}
+
+TEST(GenerateMapTest, TimeLimitHoldsInsideTheLongLoops) {
+    MapGenerator generator;
+    run(generator, largestSettings());
+    ASSERT_EQ(generator.getStage(), stageValue(MapStage::GenerationError));
+    const std::vector<std::string> errors = errorsOf(generator);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].starts_with("generate map error:60 generation timeout! timer setting: 1 "
+                                      "seconds, timer elapsed: "))
+        << errors[0];
+    // The limit is 990 ms; drawing every room would take minutes.
+    const double seconds = reportedSeconds(errors[0]);
+    EXPECT_GT(seconds, 0.9);
+    EXPECT_LT(seconds, 5.0);
+}
+
+TEST(GenerateMapTest, JoiningPassStopsAtTheTimeLimit) {
+    // One large open area on the right, found last and so joined first, and 30,000 single open
+    // tiles on the left: one joining pass weighs every tile of the large area against every
+    // small one, far more work than fits in the one-second limit.
+    std::vector<std::string> rows(400, std::string(600, '#'));
+    for (size_t y = 0; y < rows.size(); ++y) {
+        for (size_t x = 0; x < rows[y].size(); ++x) {
+            if (x >= 302 || (x < 300 && x % 2 == 0 && y % 2 == 0)) {
+                rows[y][x] = '.';
+            }
+        }
+    }
+    nivlet::MapGrid grid = nivlet::test::gridFromRows(rows);
+    MapGenerator generator;
+    generator.prepareRun(gameSettingsWithSeed(3));
+    MapSettings settings = nivlet::gameMapSettings();
+    settings.timeoutSeconds = 1;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(generator.eliminateDisperateZones(grid, settings), -1);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(errorsOf(generator),
+              std::vector<std::string>{"eliminateDisperateZones: error 3 process timeout!"});
+    // The limit is 990 ms; the first pass alone takes far longer.
+    EXPECT_LT(took, std::chrono::seconds(5));
 }
 
 class DebugMapTest : public ::testing::Test {

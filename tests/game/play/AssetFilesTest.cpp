@@ -80,11 +80,19 @@ TEST_F(AssetFilesTest, OwlFramesFaceUpRightDownLeft) {
     const vq::Sprite* hero = resources().getSprite("hero");
     ASSERT_NE(hero, nullptr);
     ASSERT_EQ(hero->frames.size(), 4u);
-    // Each facing reads as its arrow: the pictures differ, and left mirrors right.
-    EXPECT_NE(hero->frames[0].getText(), hero->frames[2].getText());
-    EXPECT_NE(hero->frames[1].getText(), hero->frames[3].getText());
-    EXPECT_NE(hero->frames[1].getText().find('>'), std::string::npos) << hero->frames[1].getText();
-    EXPECT_NE(hero->frames[3].getText().find('<'), std::string::npos) << hero->frames[3].getText();
+    // The controls guide shows the owl as "^ > v <": each frame is drawn with its own arrow
+    // and with none of the other three.
+    const std::string arrows = "^>v<";
+    for (size_t facing = 0; facing < 4; ++facing) {
+        const std::string text = hero->frames[facing].getText();
+        SCOPED_TRACE("facing " + std::to_string(facing) + ": " + text);
+        EXPECT_NE(text.find(arrows[facing]), std::string::npos);
+        for (size_t other = 0; other < 4; ++other) {
+            if (other != facing) {
+                EXPECT_EQ(text.find(arrows[other]), std::string::npos);
+            }
+        }
+    }
 }
 
 TEST_F(AssetFilesTest, SoundsAndMusicAreReadable) {

@@ -185,6 +185,41 @@ std::vector<ScreenText> deathTexts(const DeathPicture& picture) {
     return texts;
 }
 
+// The cells of one row of a composed frame.
+screentest::Cells rowOf(const screentest::Cells& cells, int row) {
+    screentest::Cells only;
+    for (const auto& [cell, look] : cells) {
+        if (cell.second == row) {
+            only.emplace(cell, look);
+        }
+    }
+    return only;
+}
+
+TEST_F(GameOverTest, TimeShownAgreesWithTheSavedRow) {
+    // Printed with one decimal this reads 181.5, but the table stores 181.45, which reads back
+    // just below it and shows as 181.4.
+    const double runTime = 181.4500001;
+    auto* screen = new GameOver(12, 3, 1, runTime);
+    waitOutDelay();
+    type({Key::A, Key::B, Key::C, Key::Enter});
+    ASSERT_EQ(screen->getRank(), 0);
+    EXPECT_EQ(readFile(nivlet::highScoreFile()), "name,seeds,levels,time\nABC,3,1,181.45\n");
+    EXPECT_EQ(screen->getRunTime(), runTime) << "only what is shown is rounded";
+    const std::vector<nivlet::HighScoreText> table = nivlet::highScoreTableTexts(13, 0);
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_TRUE(table[1].text.ends_with(" 181.4s")) << table[1].text;
+
+    frame();
+    vq::WorldManager::getInstance().draw();
+    const screentest::Cells drawn = rowOf(screentest::composedCells(), 8);
+    const screentest::Cells expected = rowOf(
+        screentest::cellsOf({{31, 8, std::string(52, ' '), vq::Justification::Left, vq::White},
+                             {57, 8, "time: 181.4s", vq::Justification::Center, vq::White}}),
+        8);
+    EXPECT_EQ(screentest::differences(drawn, expected), "");
+}
+
 TEST_F(GameOverTest, DrawsThePanelInEachState) {
     const auto expectDrawn = [this](const DeathPicture& picture) {
         frame(); // leaves an empty frame to compose

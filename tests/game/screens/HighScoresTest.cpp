@@ -7,14 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -424,6 +430,222 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     0}),
     caseName<BlockedCase>);
+
+// ---- files that are not plain, readable, writable tables ------------------------------------
+
+int occurrences(const std::string& text, const std::string& piece) {
+    int found = 0;
+    for (size_t at = text.find(piece); at != std::string::npos;
+         at = text.find(piece, at + piece.size())) {
+        ++found;
+    }
+    return found;
+}
+
+mode_t permissionsOf(const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+// Runs body in a child process as the unprivileged user "nobody" when the tests run as root,
+// since root reads and writes every file whatever its permissions; otherwise runs it here. The
+// result is body's, or -1 when the child could not run it.
+int asUnprivilegedUser(const std::function<int()>& body) {
+    if (::geteuid() != 0) {
+        return body();
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+            ::_exit(255);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) == 255) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+// Calls what on another thread and waits a few seconds for it: a read that blocks on a FIFO
+// is reported, then released by opening the FIFO's other end (again for every further open), so
+// the test ends either way.
+template <typename Result>
+Result withoutBlockingOn(const fs::path& fifo, std::function<Result()> what) {
+    std::future<Result> result = std::async(std::launch::async, std::move(what));
+    if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "blocked on the FIFO " << fifo;
+        do {
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                ::close(writer);
+            }
+        } while (result.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
+    }
+    return result.get();
+}
+
+const std::string threeRows = "name,seeds,levels,time\nAAA,9,2,30.00\nBBB,7,1,20.00\n"
+                              "CCC,5,0,10.00\n";
+
+TEST_F(HighScoresTest, TableThatCannotBeReadIsKeptAndTheRunNotSaved) {
+    ASSERT_NO_FATAL_FAILURE(filetest::startLogIn(folder.path()));
+    writeTable(threeRows);
+    // The folder lets anyone write, so only the table's own permission stands in the way.
+    fs::permissions(folder.path(), fs::perms::all);
+    const mode_t unreadable = ::geteuid() == 0 ? 0600 : 0000;
+    ASSERT_EQ(::chmod(table().c_str(), unreadable), 0);
+
+    const int place = asUnprivilegedUser([] { return nivlet::saveRun(run(50, 1, 2.0)) + 1; });
+
+    EXPECT_EQ(place, 1) << "the run still takes its place, as when the file cannot be written";
+    ASSERT_EQ(::chmod(table().c_str(), 0600), 0);
+    EXPECT_EQ(readTable(), threeRows);
+    EXPECT_FALSE(fs::exists(folder / "highscores.csv.tmp"));
+    vq::LogManager::getInstance().shutDown();
+    const std::string log = filetest::readLogIn(folder.path());
+    EXPECT_EQ(occurrences(log, "high scores not saved: " + table().string() +
+                                   " was not read (it cannot be read: Permission denied); the "
+                                   "table there is kept"),
+              1)
+        << log;
+}
+
+TEST_F(HighScoresTest, FifoInPlaceOfTheTableIsNeitherReadNorReplaced) {
+    ASSERT_NO_FATAL_FAILURE(filetest::startLogIn(folder.path()));
+    ASSERT_EQ(::mkfifo(table().c_str(), 0644), 0);
+
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(withoutBlockingOn<std::vector<HighScoreEntry>>(table(), [] {
+                        return nivlet::loadHighScores();
+                    }).empty());
+    }
+    const std::vector<nivlet::HighScoreText> texts =
+        withoutBlockingOn<std::vector<nivlet::HighScoreText>>(
+            table(), [] { return nivlet::highScoreTableTexts(8, -1); });
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1].text, "no high scores yet");
+    EXPECT_EQ(withoutBlockingOn<int32_t>(table(), [] { return nivlet::saveRun(run(4, 1, 2.0)); }),
+              0);
+
+    EXPECT_TRUE(fs::is_fifo(table()));
+    EXPECT_FALSE(fs::exists(folder / "highscores.csv.tmp"));
+    vq::LogManager::getInstance().shutDown();
+    const std::string log = filetest::readLogIn(folder.path());
+    // Reported once however often the table is read, and once for the refused save.
+    EXPECT_EQ(occurrences(log, "high scores not read from " + table().string() +
+                                   ": it is not a regular file"),
+              1)
+        << log;
+    EXPECT_EQ(occurrences(log, "high scores not saved: " + table().string() +
+                                   " was not read (it is not a regular file)"),
+              1)
+        << log;
+}
+
+TEST_F(HighScoresTest, RowLongerThanTheLineLimitIsABadRow) {
+    const size_t limit = static_cast<size_t>(nivlet::maxHighScoreLineLength);
+    const std::string row = "ABC,5,1,2.00";
+    // White space after the time is allowed, so both rows are good rows but for their length.
+    const std::string atLimit = row + std::string(limit - row.size(), ' ');
+    const std::string overLimit = row + std::string(limit + 1 - row.size(), ' ');
+    writeTable("name,seeds,levels,time\n" + overLimit + "\nDEF,4,1,2.00\n" + atLimit + "\n");
+    expectSameEntries(nivlet::loadHighScores(), {run(4, 1, 2.0, "DEF"), run(5, 1, 2.0, "ABC")});
+}
+
+TEST_F(HighScoresTest, ViewRereadsTheFileOnlyWhenItChanged) {
+    using namespace std::chrono_literals;
+    // The names of the drawn rows, after the header.
+    const auto rowNames = [] {
+        const std::vector<nivlet::HighScoreText> texts = nivlet::highScoreTableTexts(8, -1);
+        std::string names;
+        for (size_t i = 1; i < texts.size(); ++i) {
+            names += texts[i].text.substr(8, 3) + " ";
+        }
+        return names;
+    };
+    // Same size, same file, same modification time: the view keeps what it read.
+    writeTable("ABC,5,1,2.00\n");
+    const fs::file_time_type old = fs::file_time_type::clock::now() - 1h;
+    fs::last_write_time(table(), old);
+    EXPECT_EQ(rowNames(), "ABC ");
+    writeTable("XYZ,5,1,2.00\n");
+    fs::last_write_time(table(), old);
+    EXPECT_EQ(rowNames(), "ABC ");
+    EXPECT_EQ(nivlet::loadHighScores().at(0).name, "XYZ") << "loading always reads the file";
+    fs::last_write_time(table(), old + 1s);
+    EXPECT_EQ(rowNames(), "XYZ ");
+
+    // A file written moments ago may change again within the same tick of the file clock, so
+    // it is read every time.
+    writeTable("ABC,5,1,2.00\n");
+    const fs::file_time_type recent = fs::last_write_time(table());
+    EXPECT_EQ(rowNames(), "ABC ");
+    writeTable("XYZ,5,1,2.00\n");
+    fs::last_write_time(table(), recent);
+    EXPECT_EQ(rowNames(), "XYZ ");
+}
+
+TEST_F(HighScoresTest, SaveWritesTheTargetOfASymlinkedTable) {
+    fs::create_directory(folder / "real");
+    filetest::writeFile(folder / "real" / "scores.csv", threeRows);
+    fs::create_symlink("real/scores.csv", table());
+
+    EXPECT_EQ(nivlet::saveRun(run(6, 0, 1.0, "NEW")), 2);
+
+    ASSERT_TRUE(fs::is_symlink(table()));
+    EXPECT_EQ(fs::read_symlink(table()), "real/scores.csv");
+    EXPECT_EQ(filetest::readFile(folder / "real" / "scores.csv"),
+              "name,seeds,levels,time\nAAA,9,2,30.00\nBBB,7,1,20.00\nNEW,6,0,1.00\n"
+              "CCC,5,0,10.00\n");
+    EXPECT_FALSE(fs::exists(folder / "real" / "scores.csv.tmp"));
+    EXPECT_FALSE(fs::exists(folder / "highscores.csv.tmp"));
+}
+
+TEST_F(HighScoresTest, SavedTableKeepsThePermissionsOfTheOldOne) {
+    writeTable(threeRows);
+    // Differs from what a new file gets under any usual umask.
+    ASSERT_EQ(::chmod(table().c_str(), 0660), 0);
+    ASSERT_EQ(nivlet::saveRun(run(6, 0, 1.0, "NEW")), 2);
+    EXPECT_EQ(permissionsOf(table()), 0660u);
+    EXPECT_EQ(nivlet::loadHighScores().size(), 4u);
+}
+
+TEST_F(HighScoresTest, ReadOnlyTableIsKeptAndTheRefusalLogged) {
+    ASSERT_NO_FATAL_FAILURE(filetest::startLogIn(folder.path()));
+    writeTable(threeRows);
+    ASSERT_EQ(::chmod(table().c_str(), 0444), 0);
+
+    EXPECT_EQ(nivlet::saveRun(run(50, 1, 2.0, "NEW")), 0);
+
+    EXPECT_EQ(readTable(), threeRows);
+    EXPECT_EQ(permissionsOf(table()), 0444u);
+    EXPECT_FALSE(fs::exists(folder / "highscores.csv.tmp"));
+    vq::LogManager::getInstance().shutDown();
+    const std::string log = filetest::readLogIn(folder.path());
+    EXPECT_EQ(occurrences(log, "high scores not saved: " + table().string() +
+                                   " is read-only; the table there is kept"),
+              1)
+        << log;
+}
+
+TEST_F(HighScoresTest, LeftoverTemporaryFileIsReplacedNotWrittenThrough) {
+    writeTable(threeRows);
+    // A save killed long ago left a symlink where the temporary file goes.
+    filetest::writeFile(folder / "other.txt", "keep");
+    fs::create_symlink("other.txt", folder / "highscores.csv.tmp");
+
+    ASSERT_EQ(nivlet::saveRun(run(6, 0, 1.0, "NEW")), 2);
+
+    EXPECT_EQ(filetest::readFile(folder / "other.txt"), "keep");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(table())));
+    EXPECT_EQ(nivlet::loadHighScores().size(), 4u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "highscores.csv.tmp")));
+}
 
 // ---- drawing ------------------------------------------------------------------------------
 
