@@ -6,7 +6,7 @@
 #include "engine/events/EventStep.hpp"
 #include "engine/events/TimerManager.hpp"
 #include "engine/world/WorldManager.hpp"
-#include "game/mapgen/MapBuilder.hpp"
+#include "game/level/MapBuilder.hpp"
 #include "game/play/Enemy.hpp"
 #include "game/play/GameAssets.hpp"
 #include "game/play/Hero.hpp"

@@ -1,6 +1,6 @@
 #include "game/screens/ScreenFlow.hpp"
 
-#include "game/mapgen/LevelFlow.hpp"
+#include "game/level/LevelFlow.hpp"
 #include "game/play/Hero.hpp"
 #include "game/screens/GameOver.hpp"
 #include "game/screens/TitleScreen.hpp"

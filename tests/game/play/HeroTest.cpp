@@ -2,7 +2,7 @@
 
 #include "engine/core/GameManager.hpp"
 #include "engine/events/EventCollision.hpp"
-#include "game/mapgen/EventMapGenDone.hpp"
+#include "game/level/EventMapGenDone.hpp"
 #include "game/play/Enemy.hpp"
 #include "game/play/MapExit.hpp"
 #include "game/play/PlayFixture.hpp"

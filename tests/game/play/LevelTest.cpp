@@ -1,8 +1,8 @@
 // Whole levels through the real engine: maps generated on the builder's worker, the owl placed
 // on them, and the exit leading on to the next map.
 #include "engine/core/Clock.hpp"
-#include "game/mapgen/LevelFlow.hpp"
-#include "game/mapgen/MapBuilder.hpp"
+#include "game/level/LevelFlow.hpp"
+#include "game/level/MapBuilder.hpp"
 #include "game/play/Enemy.hpp"
 #include "game/play/Hero.hpp"
 #include "game/play/MapExit.hpp"

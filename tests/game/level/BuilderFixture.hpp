@@ -6,8 +6,8 @@
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/Object.hpp"
 #include "engine/world/WorldManager.hpp"
-#include "game/mapgen/EventMapGenDone.hpp"
-#include "game/mapgen/MapBuilder.hpp"
+#include "game/level/EventMapGenDone.hpp"
+#include "game/level/MapBuilder.hpp"
 
 #include <gtest/gtest.h>
 

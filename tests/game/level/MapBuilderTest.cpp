@@ -1,7 +1,7 @@
-#include "game/mapgen/MapBuilder.hpp"
+#include "game/level/MapBuilder.hpp"
 
-#include "game/mapgen/BuilderFixture.hpp"
-#include "game/mapgen/LevelFlow.hpp"
+#include "game/level/BuilderFixture.hpp"
+#include "game/level/LevelFlow.hpp"
 #include "game/play/MapExit.hpp"
 #include "game/play/Seed.hpp"
 #include "game/play/Tree.hpp"

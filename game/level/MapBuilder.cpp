@@ -1,10 +1,10 @@
-#include "game/mapgen/MapBuilder.hpp"
+#include "game/level/MapBuilder.hpp"
 
 #include "engine/core/LogManager.hpp"
 #include "engine/display/DisplayManager.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/events/EventStep.hpp"
-#include "game/mapgen/EventMapGenDone.hpp"
+#include "game/level/EventMapGenDone.hpp"
 
 namespace nivlet {
 

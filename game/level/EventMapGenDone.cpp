@@ -1,4 +1,4 @@
-#include "game/mapgen/EventMapGenDone.hpp"
+#include "game/level/EventMapGenDone.hpp"
 
 namespace nivlet {
 

@@ -1,7 +1,7 @@
-#include "game/mapgen/LevelFlow.hpp"
+#include "game/level/LevelFlow.hpp"
 
 #include "engine/world/WorldManager.hpp"
-#include "game/mapgen/MapBuilder.hpp"
+#include "game/level/MapBuilder.hpp"
 #include "game/play/Enemy.hpp"
 #include "game/play/MapExit.hpp"
 #include "game/play/Seed.hpp"

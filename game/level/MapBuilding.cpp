@@ -1,6 +1,6 @@
 // Turning a finished grid into the objects of a map, a set number of tiles per frame.
 #include "engine/world/WorldManager.hpp"
-#include "game/mapgen/MapBuilder.hpp"
+#include "game/level/MapBuilder.hpp"
 #include "game/play/MapExit.hpp"
 #include "game/play/Seed.hpp"
 #include "game/play/Tree.hpp"
