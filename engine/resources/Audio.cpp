@@ -1,61 +1,26 @@
-// The audio half of the resource store: the only resource code that sees the audio library.
+// The audio half of the resource store; the audio library itself is behind SfmlAudioAdapter.
 #include "engine/resources/ResourceManager.hpp"
 
-#include <SFML/Audio/Music.hpp>
-#include <SFML/Audio/Sound.hpp>
-#include <SFML/Audio/SoundBuffer.hpp>
-
-#include <filesystem>
+#include "engine/resources/SfmlAudioAdapter.hpp"
 
 namespace vq {
 
-// The buffer is declared before the sound so that even an implicit destruction releases the
-// sound first: a sound must never outlive the samples it plays.
 struct SoundRecord {
-    std::unique_ptr<sf::SoundBuffer> buffer;
-    std::unique_ptr<sf::Sound> sound;
+    SoundClipPtr clip;
     std::string label = "UndefinedSound";
 };
 
 struct MusicRecord {
-    std::unique_ptr<sf::Music> music;
+    MusicTrackPtr track;
     std::string label = "undefinedMusic";
 };
-
-namespace {
-
-// SFML 2.5 never returns when asked to decode a folder, so only regular files are handed over.
-bool isReadableFile(const std::string& fileName) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(fileName, error);
-}
-
-// The calls below are the ones whose names or argument types differ between SFML 2 and 3.
-bool loadBuffer(sf::SoundBuffer& buffer, const std::string& fileName) {
-    return isReadableFile(fileName) && buffer.loadFromFile(fileName);
-}
-
-bool openMusic(sf::Music& music, const std::string& fileName) {
-    return isReadableFile(fileName) && music.openFromFile(fileName);
-}
-
-void setLooping(sf::Sound& sound, bool loop) {
-    sound.setLoop(loop);
-}
-
-void setLooping(sf::Music& music, bool loop) {
-    music.setLoop(loop);
-}
-
-} // namespace
 
 void AudioRecordDeleter::operator()(SoundRecord* record) const {
     if (record == nullptr) {
         return;
     }
     record->label.clear();
-    record->sound.reset();
-    record->buffer.reset();
+    record->clip.reset();
     delete record;
 }
 
@@ -64,7 +29,7 @@ void AudioRecordDeleter::operator()(MusicRecord* record) const {
         return;
     }
     record->label.clear();
-    record->music.reset();
+    record->track.reset();
     delete record;
 }
 
@@ -85,11 +50,10 @@ int32_t ResourceManager::loadSound(const std::string& fileName, const std::strin
         return -1;
     }
     SoundRecordPtr record(new SoundRecord);
-    record->buffer = std::make_unique<sf::SoundBuffer>();
-    if (!loadBuffer(*record->buffer, fileName)) {
+    record->clip = loadSoundClip(fileName);
+    if (record->clip == nullptr) {
         return -1;
     }
-    record->sound = std::make_unique<sf::Sound>(*record->buffer);
     record->label = label;
     sounds.push_back(std::move(record));
     return 0;
@@ -109,8 +73,8 @@ int32_t ResourceManager::loadMusic(const std::string& fileName, const std::strin
         return -1;
     }
     MusicRecordPtr record(new MusicRecord);
-    record->music = std::make_unique<sf::Music>();
-    if (!openMusic(*record->music, fileName)) {
+    record->track = openMusicTrack(fileName);
+    if (record->track == nullptr) {
         return -1;
     }
     record->label = label;
@@ -129,40 +93,36 @@ MusicRecord* ResourceManager::getMusic(const std::string& label) const {
 
 void ResourceManager::playSound(const std::string& label) const {
     SoundRecord* record = getSound(label);
-    if (record == nullptr || record->sound == nullptr) {
+    if (record == nullptr || record->clip == nullptr) {
         return;
     }
-    setLooping(*record->sound, false);
-    record->sound->play();
+    playOnce(*record->clip);
 }
 
 void ResourceManager::playMusic(const std::string& label, bool loop) const {
     MusicRecord* record = getMusic(label);
-    if (record == nullptr || record->music == nullptr) {
+    if (record == nullptr || record->track == nullptr) {
         return;
     }
-    setLooping(*record->music, loop);
-    record->music->play();
+    playTrack(*record->track, loop);
 }
 
 void ResourceManager::stopMusic(const std::string& label) const {
     MusicRecord* record = getMusic(label);
-    if (record == nullptr || record->music == nullptr) {
+    if (record == nullptr || record->track == nullptr) {
         return;
     }
-    record->music->stop();
+    stopTrack(*record->track);
 }
 
 bool ResourceManager::isSoundPlaying(const std::string& label) const {
     const SoundRecord* record = getSound(label);
-    return record != nullptr && record->sound != nullptr &&
-           record->sound->getStatus() == sf::SoundSource::Playing;
+    return record != nullptr && record->clip != nullptr && isPlaying(*record->clip);
 }
 
 bool ResourceManager::isMusicPlaying(const std::string& label) const {
     const MusicRecord* record = getMusic(label);
-    return record != nullptr && record->music != nullptr &&
-           record->music->getStatus() == sf::SoundSource::Playing;
+    return record != nullptr && record->track != nullptr && isPlaying(*record->track);
 }
 
 void playSound(const std::string& label) {
