@@ -380,7 +380,10 @@ INSTANTIATE_TEST_SUITE_P(Files, SpriteFileTest, ::testing::ValuesIn(loadCases),
 TEST_F(SpriteLoaderTest, LimitIsCheckedBeforeEveryLoad) {
     const std::string file = writeSprite("valid.sprite", validSprite);
     for (int i = 0; i < vq::ResourceManager::maxSprites; ++i) {
-        ASSERT_EQ(resources.loadSprite(file, "s" + std::to_string(i)), 0) << i;
+        // Appended, not "s" + to_string: GCC 12 warns falsely (-Wrestrict) on that at -O3.
+        std::string label = "s";
+        label += std::to_string(i);
+        ASSERT_EQ(resources.loadSprite(file, label), 0) << i;
     }
     int32_t result = 0;
     EXPECT_EQ(loadAndReadEntry(file, "new", result),
