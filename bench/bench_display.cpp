@@ -27,11 +27,12 @@ public:
     bool ok = false;
 };
 
-// Every cell of the window gets a printable character in one of the eleven fixed colours.
-void composeWindow(vq::DisplayManager& display) {
+// Every cell of the window gets a printable character in one of the eleven fixed colours; the
+// variant shifts the characters, so two variants make two different frames.
+void composeWindow(vq::DisplayManager& display, int variant = 0) {
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            const int mix = column + row;
+            const int mix = column + row + variant;
             display.drawChar(vq::Vector(static_cast<float>(column), static_cast<float>(row)),
                              static_cast<char>('!' + mix % 94), mix % 11);
         }
@@ -58,7 +59,26 @@ void composeFullWindow(benchmark::State& state) {
 }
 BENCHMARK(composeFullWindow)->Unit(benchmark::kMicrosecond);
 
-void composeAndShowFullWindow(benchmark::State& state) {
+// Every frame differs from the one before, so every frame is drawn and shown.
+void composeAndShowChangedFullWindow(benchmark::State& state) {
+    DisplaySession session;
+    auto& display = vq::DisplayManager::getInstance();
+    if (!session.ok) {
+        state.SkipWithError(display.getFailureReason().c_str());
+        return;
+    }
+    int variant = 0;
+    for (auto _ : state) {
+        composeWindow(display, variant);
+        variant = 1 - variant;
+        display.swapBuffers();
+    }
+    reportCharacters(state);
+}
+BENCHMARK(composeAndShowChangedFullWindow)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same frame again and again, as on a title screen where nothing moves.
+void composeAndShowSameFullWindow(benchmark::State& state) {
     DisplaySession session;
     auto& display = vq::DisplayManager::getInstance();
     if (!session.ok) {
@@ -71,21 +91,25 @@ void composeAndShowFullWindow(benchmark::State& state) {
     }
     reportCharacters(state);
 }
-BENCHMARK(composeAndShowFullWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(composeAndShowSameFullWindow)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Presenting and clearing alone, to tell the cost of the one draw call from that of the window.
-void showEmptyFrame(benchmark::State& state) {
+// A frame of one character that changes every time: clearing and presenting the window with
+// next to nothing to draw, to tell the cost of the one draw call from that of the window.
+void showOneChangedCharacter(benchmark::State& state) {
     DisplaySession session;
     auto& display = vq::DisplayManager::getInstance();
     if (!session.ok) {
         state.SkipWithError(display.getFailureReason().c_str());
         return;
     }
+    char ch = 'a';
     for (auto _ : state) {
+        display.drawChar(vq::Vector(1, 1), ch, vq::White);
+        ch = ch == 'a' ? 'b' : 'a';
         display.swapBuffers();
     }
 }
-BENCHMARK(showEmptyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(showOneChangedCharacter)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // A game frame with a whole generated map, the owl and three bugs, and building a generated map
 // into objects.
+#include "engine/core/Clock.hpp"
 #include "engine/core/GameManager.hpp"
 #include "engine/display/DisplayManager.hpp"
 #include "engine/events/EventManager.hpp"
@@ -12,16 +13,37 @@
 #include "game/play/Hero.hpp"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <thread>
 
 namespace {
 
-// The whole engine with the game's assets, an owl on a built game map and three bugs.
+// The owl's level time, shown in its status line, follows this clock, so each benchmark decides
+// how often the picture changes.
+int64_t fakeNanos = 0;
+// CPU time of the whole process, every thread included (the software renderer draws on threads
+// of its own, which the benchmark's CPU column leaves out).
+double processCpuMillis() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto millis = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) * 1000.0 +
+               static_cast<double>(time.tv_usec) / 1000.0;
+    };
+    return millis(usage.ru_utime) + millis(usage.ru_stime);
+}
+int64_t fakeClock() {
+    return fakeNanos;
+}
+
+// The whole engine with the game's assets, an owl on a built game map and some bugs (which
+// wriggle, changing the picture, every eighth frame).
 class PlayingGame {
 public:
-    PlayingGame() {
+    explicit PlayingGame(int bugs = 3) {
+        Hero::setClockSource(fakeClock);
         if (vq::GameManager::getInstance().startUp(false) != 0) {
             return;
         }
@@ -41,10 +63,13 @@ public:
         }
         ready = builder->getStage() == stageValue(nivlet::MapStage::Done) &&
                 vq::WorldManager::getInstance().countByType(nivlet::enemyType) +
-                        nivlet::spawnEnemies(3, 30, owl) ==
-                    3;
+                        nivlet::spawnEnemies(bugs, 30, owl) ==
+                    bugs;
     }
-    ~PlayingGame() { vq::GameManager::getInstance().shutDown(); }
+    ~PlayingGame() {
+        vq::GameManager::getInstance().shutDown();
+        Hero::setClockSource(vq::steadyNanos);
+    }
     PlayingGame(const PlayingGame&) = delete;
     PlayingGame& operator=(const PlayingGame&) = delete;
 
@@ -83,21 +108,43 @@ void BM_GameFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
 
-// Putting a composed game frame on the (virtual) screen.
-void BM_GameSwapBuffers(benchmark::State& state) {
-    PlayingGame game;
+// Composing the game frame (untimed) and putting it on the (virtual) screen, with the level
+// time advancing by the given nanoseconds per frame: 0 leaves every frame of a map without
+// bugs as the one before, 100 ms changes the status line in every frame, 33 ms (one frame of
+// play) in every third, and the three bugs in every eighth.
+void showGameFrames(benchmark::State& state, int64_t nanosPerFrame, int bugs) {
+    PlayingGame game(bugs);
     if (!game.check(state)) {
         return;
     }
     auto& display = vq::DisplayManager::getInstance();
+    const double cpuBefore = processCpuMillis();
     for (auto _ : state) {
         state.PauseTiming();
+        fakeNanos += nanosPerFrame;
         vq::WorldManager::getInstance().draw();
         state.ResumeTiming();
         display.swapBuffers();
     }
+    // Composing the frames is counted here too; it is a small part (see BM_GameFrame).
+    state.counters["process_cpu_ms"] =
+        (processCpuMillis() - cpuBefore) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_GameSwapBuffers)->Unit(benchmark::kMillisecond);
+
+void BM_GameShowUnchangedFrame(benchmark::State& state) {
+    showGameFrames(state, 0, 0);
+}
+BENCHMARK(BM_GameShowUnchangedFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GameShowChangedFrame(benchmark::State& state) {
+    showGameFrames(state, 100'000'000, 3);
+}
+BENCHMARK(BM_GameShowChangedFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GameShowFramesAsInPlay(benchmark::State& state) {
+    showGameFrames(state, 33'000'000, 3);
+}
+BENCHMARK(BM_GameShowFramesAsInPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Building the whole generated game map into objects in one call, as the builder does in one
 // frame with the game's settings.

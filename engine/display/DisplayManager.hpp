@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sf {
 class RenderWindow;
@@ -25,6 +26,8 @@ struct ComposedVertex {
 
 // The program's one window, used as a grid of 115 x 30 character cells. Characters are only
 // appended to one vertex array while a frame is composed; swapBuffers draws it in one call.
+// A frame composed exactly like the one on screen is not drawn again: the window keeps showing
+// it, except after the window was uncovered, resized, mapped or focused, and once a second.
 class DisplayManager : public Manager {
 public:
     static constexpr int32_t windowWidthPixels = 1472;
@@ -66,6 +69,17 @@ public:
     void discardFrame();
     int32_t getCharacterSize() const { return characterSize; }
 
+    // Frames drawn on the window and frames left on it unchanged since start-up.
+    int64_t getRedrawCount() const { return redrawCount; }
+    int64_t getReusedFrameCount() const { return reusedFrameCount; }
+    // The shortcuts (keeping an unchanged frame, leaving out background rectangles that would
+    // only cover background) are on by default. Off, every frame is drawn whole as composed:
+    // the picture the shortcuts must reproduce exactly.
+    void setFrameShortcuts(bool enabled) { frameShortcuts = enabled; }
+    // What the window shows, row by row from its top-left pixel; empty while stopped or when the
+    // window system cannot say.
+    std::vector<Rgba> readShownPixels() const;
+
     // The window, for the input code (events, key repeat); none while stopped.
     sf::RenderWindow* getWindow() const;
 
@@ -88,6 +102,9 @@ private:
     Rgba backgroundColor{0, 0, 0, 255};
     bool viewRelative = true;
     int32_t characterSize = 0;
+    bool frameShortcuts = true;
+    int64_t redrawCount = 0;
+    int64_t reusedFrameCount = 0;
     // widthPixels / columns and heightPixels / rows, kept while started so drawing need not divide.
     float cellWidth = 1.0f;
     float cellHeight = 1.0f;

@@ -2,7 +2,7 @@
 
 #include <SFML/Graphics.hpp>
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace vq {
 
@@ -21,14 +21,6 @@ static_assert(static_cast<int>(sf::Mouse::Middle) == 2);
 
 std::unique_ptr<sf::RenderWindow> openWindow(int32_t widthPixels, int32_t heightPixels,
                                              const std::string& title) {
-#if defined(__linux__)
-    // Without an X display SFML aborts the process instead of failing; refuse early so the
-    // caller can report the reason and exit cleanly.
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        return nullptr;
-    }
-#endif
     const sf::VideoMode mode(static_cast<unsigned int>(widthPixels),
                              static_cast<unsigned int>(heightPixels), 32);
     auto window =
@@ -36,7 +28,21 @@ std::unique_ptr<sf::RenderWindow> openWindow(int32_t widthPixels, int32_t height
     if (!window->isOpen()) {
         return nullptr;
     }
+    // SFML 2.5 on X11 derives the window's top from the screen's width, which puts the lower
+    // part of the window below a 1920 x 1080 screen. A window larger than the desktop keeps its
+    // top-left corner on it.
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    const int left = (static_cast<int>(desktop.width) - widthPixels) / 2;
+    const int top = (static_cast<int>(desktop.height) - heightPixels) / 2;
+    window->setPosition(sf::Vector2i(std::max(left, 0), std::max(top, 0)));
     return window;
+}
+
+uint64_t nativeHandle(const sf::RenderWindow& window) {
+    // Asking for the position is a round trip on the library's own connection, so the server
+    // has then received every request made before it, the window's creation included.
+    static_cast<void>(window.getPosition());
+    return static_cast<uint64_t>(window.getSystemHandle());
 }
 
 bool openFontFile(sf::Font& font, const std::string& path) {
@@ -54,6 +60,7 @@ GlyphMetrics boldGlyph(const sf::Font& font, uint32_t codePoint, uint32_t charac
     metrics.textureTop = static_cast<float>(glyph.textureRect.top);
     metrics.textureWidth = static_cast<float>(glyph.textureRect.width);
     metrics.textureHeight = static_cast<float>(glyph.textureRect.height);
+    metrics.advance = glyph.advance;
     return metrics;
 }
 

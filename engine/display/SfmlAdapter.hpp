@@ -17,13 +17,19 @@ class RenderWindow;
 // SfmlAdapter.cpp.
 namespace vq {
 
-// A windowed render window with the default style and 32 bits per pixel; none on failure.
+// A windowed render window with the default style and 32 bits per pixel, centred on the
+// desktop; none on failure. The window system's server must be known to be reachable.
 std::unique_ptr<sf::RenderWindow> openWindow(int32_t widthPixels, int32_t heightPixels,
                                              const std::string& title);
 
+// The window system's handle of the window (an X11 window id), once the window system has
+// received every request made for the window so far.
+uint64_t nativeHandle(const sf::RenderWindow& window);
+
 bool openFontFile(sf::Font& font, const std::string& path);
 
-// A glyph's bounds relative to the baseline and its rectangle in the font's glyph texture.
+// A glyph's bounds relative to the baseline, its advance to the next glyph and its rectangle in
+// the font's glyph texture.
 struct GlyphMetrics {
     float left = 0.0f;
     float top = 0.0f;
@@ -33,6 +39,7 @@ struct GlyphMetrics {
     float textureTop = 0.0f;
     float textureWidth = 0.0f;
     float textureHeight = 0.0f;
+    float advance = 0.0f;
 };
 
 // The bold glyph of a code point at the given size, without outline.

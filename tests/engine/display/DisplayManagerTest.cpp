@@ -11,7 +11,10 @@
 
 #include <SFML/Graphics/Font.hpp>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +35,7 @@ DisplayManager& display() {
 // The cell a character was drawn in, read back from the top-left corner of its background.
 Vector cellOfBackground(size_t firstVertex) {
     const vq::ComposedVertex corner = display().vertexAt(firstVertex);
-    return Vector((corner.x + cellW / 10.0f) / cellW, (corner.y + cellH / 5.0f) / cellH);
+    return Vector(corner.x / cellW, corner.y / cellH);
 }
 
 // Cells of a frame made only of glyphs (12 vertices per character).
@@ -119,12 +122,13 @@ TEST_F(DisplayManagerTest, GridIsSetWhileStartedAndClearedByShutDown) {
     EXPECT_EQ(display().getColumns(), 115);
 }
 
-TEST_F(DisplayManagerTest, CharacterIsABackgroundAndAGlyphOnePixelLargerThanTheFontsGlyph) {
+TEST_F(DisplayManagerTest, CharacterIsItsCellsBackgroundAndAGlyphFittedToTheCell) {
     // A font of our own, asked for the same first glyph, packs it at the same texture spot.
     sf::Font font;
     ASSERT_TRUE(vq::openFontFile(font, DisplayManager::defaultFontFile));
     const vq::GlyphMetrics glyph = vq::boldGlyph(font, 'A', 25);
     ASSERT_GT(glyph.textureWidth, 0.0f);
+    ASSERT_GT(glyph.advance, cellW);
 
     ASSERT_EQ(display().drawChar(Vector(10, 5), 'A', vq::Yellow), 0);
     ASSERT_EQ(display().vertexCount(), 12u);
@@ -132,13 +136,45 @@ TEST_F(DisplayManagerTest, CharacterIsABackgroundAndAGlyphOnePixelLargerThanTheF
 
     const float left = cellW * 10;
     const float top = cellH * 5;
-    expectQuad(0, left - 1.28f, top - 6.4f, left - 1.28f + cellW, top - 6.4f + cellH,
-               vq::Rgba{0, 0, 0, 255}, 1, 1, 1, 1);
-    expectQuad(6, left + glyph.left - 1, top + 25 + glyph.top - 1,
-               left + glyph.left + glyph.width + 1, top + 25 + glyph.top + glyph.height + 1,
-               vq::Rgba{255, 255, 0, 255}, glyph.textureLeft - 1, glyph.textureTop - 1,
-               glyph.textureLeft + glyph.textureWidth + 1,
-               glyph.textureTop + glyph.textureHeight + 1);
+    expectQuad(0, left, top, left + cellW, top + cellH, vq::Rgba{0, 0, 0, 255}, 1, 1, 1, 1);
+
+    // The glyph's texels with a margin of one, on the baseline 25 pixels below the cell's top,
+    // unscaled from top to bottom and narrowed across to fit the cell.
+    const vq::ComposedVertex glyphLeftTop = display().vertexAt(6);
+    const vq::ComposedVertex glyphRightBottom = display().vertexAt(11);
+    const float glyphLeft = glyphLeftTop.x;
+    const float glyphRight = glyphRightBottom.x;
+    expectQuad(
+        6, glyphLeft, top + 25 + glyph.top - 1, glyphRight, top + 25 + glyph.top + glyph.height + 1,
+        vq::Rgba{255, 255, 0, 255}, glyph.textureLeft - 1, glyph.textureTop - 1,
+        glyph.textureLeft + glyph.textureWidth + 1, glyph.textureTop + glyph.textureHeight + 1);
+    const float pixelsPerTexel = (glyphRight - glyphLeft) / (glyph.textureWidth + 2);
+    EXPECT_LT(pixelsPerTexel, 1.0f);
+    EXPECT_GE(glyphLeft + pixelsPerTexel / 2, left - tolerance);
+    EXPECT_LE(glyphRight - pixelsPerTexel / 2, left + cellW + tolerance);
+    // 'A' is nearly as wide as its advance: it fills most of the cell, not shrunk further.
+    EXPECT_GT(glyphRight - glyphLeft - pixelsPerTexel, 0.9f * cellW);
+}
+
+TEST_F(DisplayManagerTest, EveryGlyphOfTheFontLiesInsideItsCell) {
+    // Code points 32 to 255 at (3, 4). The glyph rectangle has a margin of one texel around the
+    // glyph; the glyph and the half texel around it that smooth sampling still reaches must lie
+    // inside the cell.
+    for (int code = 32; code < 256; ++code) {
+        display().discardFrame();
+        display().drawChar(Vector(3, 4), static_cast<char>(code), vq::White);
+        if (display().vertexCount() < 12u) {
+            continue;
+        }
+        SCOPED_TRACE(code);
+        const vq::ComposedVertex topLeft = display().vertexAt(6);
+        const vq::ComposedVertex bottomRight = display().vertexAt(11);
+        const float pixelsPerTexel = (bottomRight.x - topLeft.x) / (bottomRight.u - topLeft.u);
+        EXPECT_GE(topLeft.x + pixelsPerTexel / 2, cellW * 3 - tolerance);
+        EXPECT_LE(bottomRight.x - pixelsPerTexel / 2, cellW * 4 + tolerance);
+        EXPECT_GE(topLeft.y + 0.5f, cellH * 4 - tolerance);
+        EXPECT_LE(bottomRight.y - 0.5f, cellH * 5 + tolerance);
+    }
 }
 
 TEST_F(DisplayManagerTest, SameCharacterElsewhereIsTheSameGlyphMoved) {
@@ -339,6 +375,74 @@ TEST(DisplayManagerFont, MissingFontClosesTheWindowAndSaysWhy) {
     EXPECT_EQ(display().startUp(), 0);
     EXPECT_TRUE(display().getFailureReason().empty());
     display().shutDown();
+    camera.shutDown();
+}
+
+// Sets DISPLAY (or unsets it, given none) for its lifetime, then puts the old value back.
+class DisplayVariable {
+public:
+    explicit DisplayVariable(const std::optional<std::string>& value) {
+        if (const char* old = std::getenv("DISPLAY")) {
+            saved = old;
+        }
+        set(value);
+    }
+    ~DisplayVariable() { set(saved); }
+    DisplayVariable(const DisplayVariable&) = delete;
+    DisplayVariable& operator=(const DisplayVariable&) = delete;
+
+private:
+    static void set(const std::optional<std::string>& value) {
+        if (value) {
+            setenv("DISPLAY", value->c_str(), 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+    }
+    std::optional<std::string> saved;
+};
+
+// A display number no X server listens on: neither its socket nor its lock file exists.
+std::string displayWithoutServer() {
+    int number = 4093;
+    while (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0 ||
+           access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0) {
+        ++number;
+    }
+    return ":" + std::to_string(number);
+}
+
+TEST(DisplayManagerServer, StartUpWithoutAReachableServerFailsWithTheReason) {
+    // The window library aborts the whole process when it cannot reach the server, so getting
+    // through these start-ups at all is half of the check.
+    const std::string unreachable = displayWithoutServer();
+    struct Case {
+        const char* name;
+        std::optional<std::string> display;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"DISPLAY unset", std::nullopt, "no X display to open the window on (DISPLAY is not set)"},
+        {"DISPLAY empty", std::string(), "no X display to open the window on (DISPLAY is not set)"},
+        {"no server behind DISPLAY", unreachable,
+         "cannot connect to the X display \"" + unreachable + "\""},
+    };
+    auto& camera = vq::CameraManager::getInstance();
+    ASSERT_EQ(camera.startUp(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            const DisplayVariable variable(c.display);
+            EXPECT_EQ(display().startUp(), -1);
+            EXPECT_FALSE(display().isStarted());
+            EXPECT_EQ(display().getWindow(), nullptr);
+            EXPECT_EQ(display().getFailureReason(), c.reason);
+        }
+        // Nothing is left half open: with the server back the display starts normally.
+        EXPECT_EQ(display().startUp(), 0) << display().getFailureReason();
+        EXPECT_TRUE(display().getFailureReason().empty());
+        display().shutDown();
+    }
     camera.shutDown();
 }
 

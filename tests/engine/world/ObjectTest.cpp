@@ -189,8 +189,7 @@ TEST_F(ObjectDrawTest, ObjectWithoutSpriteShowsCentredPlaceholder) {
     // "<UO>" is four wide, so centring on column 10 starts it at column 8.
     const float cellWidth = display().charWidth();
     for (size_t n = 0; n < 4; ++n) {
-        EXPECT_NEAR(cellLeft(n, glyphVertices),
-                    cellWidth * (8.0f + static_cast<float>(n)) - cellWidth / 10.0f, 0.01f);
+        EXPECT_NEAR(cellLeft(n, glyphVertices), cellWidth * (8.0f + static_cast<float>(n)), 0.01f);
         // The glyph half of every character carries the fallback colour.
         EXPECT_EQ(display().vertexAt(n * glyphVertices + 6).color, vq::fallbackRgba);
     }

@@ -141,8 +141,8 @@ TEST_F(WorldDisplayTest, CameraShiftsOnlyViewRelativeObjects) {
     world().draw();
     ASSERT_EQ(display().vertexCount(), 2 * glyphVertices);
     const float cellWidth = display().charWidth();
-    EXPECT_NEAR(display().vertexAt(0).x, 50.0f * cellWidth - cellWidth / 10.0f, 0.01f);
-    EXPECT_NEAR(display().vertexAt(glyphVertices).x, 20.0f * cellWidth - cellWidth / 10.0f, 0.01f);
+    EXPECT_NEAR(display().vertexAt(0).x, 50.0f * cellWidth, 0.01f);
+    EXPECT_NEAR(display().vertexAt(glyphVertices).x, 20.0f * cellWidth, 0.01f);
 }
 
 struct ViewCase {

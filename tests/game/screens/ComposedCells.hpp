@@ -36,8 +36,8 @@ inline Cells composedCells() {
     for (size_t i = 0; i + 6 <= display.vertexCount(); i += 6) {
         const vq::ComposedVertex corner = display.vertexAt(i);
         if (corner.u == 1.0f && corner.v == 1.0f) {
-            current = {static_cast<int>(std::lround((corner.x + width / 10) / width)),
-                       static_cast<int>(std::lround((corner.y + height / 5) / height))};
+            current = {static_cast<int>(std::lround(corner.x / width)),
+                       static_cast<int>(std::lround(corner.y / height))};
             cells[current] = CellLook{};
         } else {
             cells[current] = CellLook{false, corner.u, corner.v, corner.color};

@@ -1,0 +1,181 @@
+#include "engine/display/NativeDisplay.hpp"
+
+#if defined(__linux__)
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+#include <cstdlib>
+
+namespace vq {
+
+#if defined(__linux__)
+
+namespace {
+
+Display* asDisplay(void* connection) {
+    return static_cast<Display*>(connection);
+}
+
+// XGetImage on a window that is not wholly on the screen is a protocol error, and Xlib's
+// default handler ends the process; around our own requests, errors are only noted.
+bool requestFailed = false;
+
+int noteError(Display* /*display*/, XErrorEvent* /*error*/) {
+    requestFailed = true;
+    return 0;
+}
+
+// Runs the requests, waits for the server to have handled them and tells whether they all
+// succeeded.
+template <typename Requests> bool succeeds(Display* display, Requests requests) {
+    XSync(display, False);
+    requestFailed = false;
+    XErrorHandler previous = XSetErrorHandler(noteError);
+    requests();
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return !requestFailed;
+}
+
+// The 8 bits of one colour channel from a pixel value and the channel's mask.
+uint8_t channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    int shift = 0;
+    while (((mask >> shift) & 1UL) == 0) {
+        ++shift;
+    }
+    const unsigned long maximum = mask >> shift;
+    return static_cast<uint8_t>(((pixel & mask) >> shift) * 255UL / maximum);
+}
+
+} // namespace
+
+NativeDisplay::~NativeDisplay() {
+    close();
+}
+
+bool NativeDisplay::open(std::string& reason) {
+    close();
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0') {
+        reason = "no X display to open the window on (DISPLAY is not set)";
+        return false;
+    }
+    connection = XOpenDisplay(name);
+    if (connection == nullptr) {
+        reason = std::string("cannot connect to the X display \"") + name + "\"";
+        return false;
+    }
+    return true;
+}
+
+void NativeDisplay::close() {
+    if (connection != nullptr) {
+        XCloseDisplay(asDisplay(connection));
+        connection = nullptr;
+    }
+}
+
+void NativeDisplay::watch(uint64_t windowHandle) {
+    if (connection == nullptr) {
+        return;
+    }
+    // Each client chooses its own events on a window, so this does not take any from the
+    // library. Should it fail, the once-a-second repaint still restores the picture.
+    succeeds(asDisplay(connection), [&] {
+        XSelectInput(asDisplay(connection), static_cast<Window>(windowHandle),
+                     ExposureMask | StructureNotifyMask | FocusChangeMask);
+    });
+    // Where the server offers it, it keeps the window's pixels while other windows cover it:
+    // uncovering the window then shows the kept picture at once, and reading the window back
+    // gets its own pixels rather than those of whatever lies on top of it.
+    succeeds(asDisplay(connection), [&] {
+        XSetWindowAttributes attributes{};
+        attributes.backing_store = WhenMapped;
+        XChangeWindowAttributes(asDisplay(connection), static_cast<Window>(windowHandle),
+                                CWBackingStore, &attributes);
+    });
+}
+
+bool NativeDisplay::takeRepaintRequest() {
+    if (connection == nullptr) {
+        return false;
+    }
+    Display* display = asDisplay(connection);
+    bool repaint = false;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        switch (event.type) {
+        case Expose:
+        case ConfigureNotify:
+        case MapNotify:
+        case FocusIn:
+            repaint = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return repaint;
+}
+
+std::vector<Rgba> NativeDisplay::readPixels(uint64_t windowHandle, int32_t width,
+                                            int32_t height) const {
+    std::vector<Rgba> pixels;
+    if (connection == nullptr || width <= 0 || height <= 0) {
+        return pixels;
+    }
+    Display* display = asDisplay(connection);
+    XImage* image = nullptr;
+    const bool read = succeeds(display, [&] {
+        image = XGetImage(display, static_cast<Window>(windowHandle), 0, 0,
+                          static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                          ZPixmap);
+    });
+    if (image == nullptr || !read) {
+        if (image != nullptr) {
+            XDestroyImage(image);
+        }
+        return pixels;
+    }
+    pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            pixels.push_back(Rgba{channel(pixel, image->red_mask),
+                                  channel(pixel, image->green_mask),
+                                  channel(pixel, image->blue_mask), 255});
+        }
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
+#else
+
+NativeDisplay::~NativeDisplay() = default;
+
+bool NativeDisplay::open(std::string& /*reason*/) {
+    return true;
+}
+
+void NativeDisplay::close() {}
+
+void NativeDisplay::watch(uint64_t /*windowHandle*/) {}
+
+bool NativeDisplay::takeRepaintRequest() {
+    return false;
+}
+
+std::vector<Rgba> NativeDisplay::readPixels(uint64_t /*windowHandle*/, int32_t /*width*/,
+                                            int32_t /*height*/) const {
+    return {};
+}
+
+#endif
+
+} // namespace vq

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/display/Color.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vq {
+
+// What the window library does not tell us about the window system: whether its server can be
+// reached at all (SFML aborts the process when it cannot), when the window has to be painted
+// again although the picture did not change (uncovered, resized, focused again), and what the
+// window shows. On X11 this is a connection of our own beside the library's; on other systems
+// the server always counts as reachable, no repaint is ever asked for and nothing can be read.
+class NativeDisplay {
+public:
+    NativeDisplay() = default;
+    ~NativeDisplay();
+    NativeDisplay(const NativeDisplay&) = delete;
+    NativeDisplay& operator=(const NativeDisplay&) = delete;
+
+    // Connects to the display the window will open on. False, with the reason in `reason`, when
+    // there is none to reach.
+    bool open(std::string& reason);
+    void close();
+
+    // Starts listening for the events after which the window must be painted again.
+    void watch(uint64_t windowHandle);
+
+    // True when the watched window was exposed, resized, mapped or focused since the last call.
+    bool takeRepaintRequest();
+
+    // The window's pixels as shown, row by row from the top-left; empty when they cannot be read
+    // (for example while part of the window lies outside the screen).
+    std::vector<Rgba> readPixels(uint64_t windowHandle, int32_t width, int32_t height) const;
+
+private:
+    void* connection = nullptr;
+};
+
+} // namespace vq

@@ -1,0 +1,257 @@
+// What the window shows, read back from the X server: glyphs are drawn whole, a later character
+// hides an earlier one in the same cell, and the frame shortcuts never change a pixel.
+#include "engine/display/CameraManager.hpp"
+#include "engine/display/DisplayManager.hpp"
+#include "support/WindowPixels.hpp"
+
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using vq::DisplayManager;
+using vq::Vector;
+using vqtest::WindowPixels;
+
+DisplayManager& display() {
+    return DisplayManager::getInstance();
+}
+
+constexpr char firstPrintable = '!';
+constexpr char lastPrintable = '~';
+constexpr int slotsPerRow = 28;
+
+// Each printable character gets a cell with two free cells between it and the next, so that
+// its eight neighbours can be drawn around it.
+Vector slotOf(char ch) {
+    const int index = ch - firstPrintable;
+    return Vector(static_cast<float>(2 + 4 * (index % slotsPerRow)),
+                  static_cast<float>(2 + 4 * (index / slotsPerRow)));
+}
+
+std::string printable(char ch) {
+    return std::string(1, ch);
+}
+
+class DisplayPixelsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(vq::CameraManager::getInstance().startUp(), 0);
+        ASSERT_EQ(display().startUp(), 0) << display().getFailureReason();
+    }
+    void TearDown() override {
+        display().setFrameShortcuts(true);
+        display().setCustomColor(0);
+        display().shutDown();
+        vq::CameraManager::getInstance().shutDown();
+    }
+
+    // Shows the frame composed so far and reads back what the window shows.
+    static WindowPixels show() {
+        display().swapBuffers();
+        WindowPixels picture = WindowPixels::read();
+        EXPECT_TRUE(picture.valid()) << "the window could not be read back";
+        return picture;
+    }
+};
+
+TEST_F(DisplayPixelsTest, EveryGlyphKeepsAllItsInkWhenItsNeighboursAreDrawnAfterIt) {
+    for (char ch = firstPrintable; ch <= lastPrintable; ++ch) {
+        display().drawChar(slotOf(ch), ch, vq::White);
+    }
+    const WindowPixels alone = show();
+
+    // Wide green neighbours on all eight sides, each drawn after the white character in the
+    // middle; where they overlap it, its white turns green, so only its own white counts.
+    for (char ch = firstPrintable; ch <= lastPrintable; ++ch) {
+        const Vector at = slotOf(ch);
+        display().drawChar(at, ch, vq::White);
+        for (const Vector step : {Vector(-1, -1), Vector(0, -1), Vector(1, -1), Vector(-1, 0),
+                                  Vector(1, 0), Vector(-1, 1), Vector(0, 1), Vector(1, 1)}) {
+            display().drawChar(at + step, step.y == 0 ? 'W' : '#', vq::Green);
+        }
+    }
+    const WindowPixels surrounded = show();
+
+    std::string cut;
+    for (char ch = firstPrintable; ch <= lastPrintable; ++ch) {
+        const Vector at = slotOf(ch);
+        const std::vector<int> ink =
+            alone.whiteAround(static_cast<int>(at.x), static_cast<int>(at.y));
+        EXPECT_FALSE(ink.empty()) << "no ink for '" << ch << "'";
+        int lost = 0;
+        for (int pixel : ink) {
+            lost +=
+                surrounded.whiteness(pixel % WindowPixels::width, pixel / WindowPixels::width) < 128
+                    ? 1
+                    : 0;
+        }
+        if (lost > 0) {
+            cut += printable(ch) + " loses " + std::to_string(lost) + " of " +
+                   std::to_string(ink.size()) + " pixels\n";
+        }
+    }
+    EXPECT_EQ(cut, "");
+}
+
+TEST_F(DisplayPixelsTest, LaterCharacterInTheSameCellHidesAllOfTheEarlierOne) {
+    // Over every printable character: a space, which must leave nothing, and an 'i', which must
+    // look exactly as when drawn alone.
+    for (const char later : {' ', 'i'}) {
+        SCOPED_TRACE(std::string("later character '") + later + "'");
+        for (char ch = firstPrintable; ch <= lastPrintable; ++ch) {
+            display().drawChar(slotOf(ch), later, vq::White);
+        }
+        const WindowPixels expected = show();
+        for (char ch = firstPrintable; ch <= lastPrintable; ++ch) {
+            display().drawChar(slotOf(ch), ch, vq::Yellow);
+            display().drawChar(slotOf(ch), later, vq::White);
+        }
+        const WindowPixels drawn = show();
+
+        std::string leftOver;
+        for (char ch = firstPrintable; ch <= lastPrintable; ++ch) {
+            const Vector at = slotOf(ch);
+            const int row = static_cast<int>(at.y);
+            // The cell and one cell around it.
+            for (int x = static_cast<int>((at.x - 1) * WindowPixels::cellWidth);
+                 x < static_cast<int>((at.x + 2) * WindowPixels::cellWidth); ++x) {
+                for (int y = (row - 1) * 32; y < (row + 2) * 32; ++y) {
+                    if (drawn.brightness(x, y) != expected.brightness(x, y)) {
+                        leftOver += printable(ch) + " differs at pixel (" + std::to_string(x) +
+                                    ", " + std::to_string(y) + ")\n";
+                        x = 1 << 20;
+                        break;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(leftOver, "");
+    }
+}
+
+// A busy frame: every cell of the window, characters drawn twice in a cell, a character between
+// cells, characters on the far edges and a translucent custom colour.
+void composeBusyFrame(int variant) {
+    display().setCustomColor(0x40C0FF80u);
+    for (int row = 0; row < DisplayManager::windowRows; ++row) {
+        for (int column = 0; column < DisplayManager::windowColumns; ++column) {
+            const int mix = column * 7 + row * 3 + variant;
+            const char ch = mix % 9 == 0 ? ' ' : static_cast<char>('!' + mix % 94);
+            display().drawChar(Vector(static_cast<float>(column), static_cast<float>(row)), ch,
+                               mix % 12);
+        }
+    }
+    display().drawText(Vector(20, 10), "over the top", vq::Justification::Left, vq::Yellow);
+    display().drawText(Vector(20, 11), "            ", vq::Justification::Left, vq::White);
+    display().drawChar(Vector(40.5f, 12.25f), '@', vq::Red);
+    display().drawChar(Vector(115, 30), 'X', vq::White);
+    display().drawChar(Vector(114, 29), '_', vq::White);
+}
+
+TEST_F(DisplayPixelsTest, ReusedAndRedrawnFramesShowExactlyTheFrameDrawnWhole) {
+    display().setFrameShortcuts(false);
+    composeBusyFrame(0);
+    const WindowPixels whole = show();
+    ASSERT_TRUE(whole.valid());
+    display().setFrameShortcuts(true);
+
+    composeBusyFrame(1);
+    const WindowPixels other = show();
+    EXPECT_GT(other.differences(whole), 0u);
+
+    const int64_t redraws = display().getRedrawCount();
+    composeBusyFrame(0);
+    const WindowPixels redrawn = show();
+    EXPECT_EQ(display().getRedrawCount(), redraws + 1);
+    EXPECT_EQ(redrawn.differences(whole), 0u);
+
+    const int64_t reused = display().getReusedFrameCount();
+    composeBusyFrame(0);
+    const WindowPixels kept = show();
+    EXPECT_EQ(display().getReusedFrameCount(), reused + 1);
+    EXPECT_EQ(display().getRedrawCount(), redraws + 1);
+    EXPECT_EQ(kept.differences(whole), 0u);
+}
+
+TEST_F(DisplayPixelsTest, SparseFramesWithShortcutsMatchTheWholeDraw) {
+    // Few characters, so most background rectangles are left out or cut down.
+    const auto compose = [] {
+        display().drawText(Vector(3, 3), "W#W#W#\nmwm_|_", vq::Justification::Left, vq::Cyan);
+        display().drawText(Vector(4, 3), "  ", vq::Justification::Left, vq::White);
+        display().drawChar(Vector(60, 20), 'g', vq::Orange);
+        display().drawChar(Vector(61, 20), ' ', vq::Orange);
+        display().drawChar(Vector(59, 20), ' ', vq::Orange);
+        display().drawChar(Vector(60, 21), 'Q', vq::Orange);
+        display().drawChar(Vector(60, 19), '_', vq::Orange);
+        display().drawChar(Vector(60.4f, 20), ' ', vq::Orange);
+        display().drawChar(Vector(0, 0), 'A', vq::White);
+    };
+    display().setFrameShortcuts(false);
+    compose();
+    const WindowPixels whole = show();
+    display().setFrameShortcuts(true);
+    display().drawChar(Vector(1, 1), '.', vq::White);
+    show();
+    compose();
+    EXPECT_EQ(show().differences(whole), 0u);
+}
+
+TEST_F(DisplayPixelsTest, UnchangedFrameIsKeptUntilASecondHasPassed) {
+    const auto compose = [](int32_t color) {
+        display().drawText(Vector(10, 10), "level time 1.2", vq::Justification::Left, color);
+    };
+    compose(vq::White);
+    display().swapBuffers();
+    const int64_t redraws = display().getRedrawCount();
+    for (int i = 0; i < 5; ++i) {
+        compose(vq::White);
+        display().swapBuffers();
+    }
+    EXPECT_EQ(display().getRedrawCount(), redraws);
+    EXPECT_EQ(display().getReusedFrameCount(), 5);
+
+    // One colour differs: drawn.
+    compose(vq::Yellow);
+    display().swapBuffers();
+    EXPECT_EQ(display().getRedrawCount(), redraws + 1);
+
+    // An empty frame after a full one is a change; the next empty one is not.
+    display().swapBuffers();
+    display().swapBuffers();
+    EXPECT_EQ(display().getRedrawCount(), redraws + 2);
+
+    // After a second the same picture is drawn again anyway.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    display().swapBuffers();
+    EXPECT_EQ(display().getRedrawCount(), redraws + 3);
+}
+
+TEST_F(DisplayPixelsTest, WindowShownAgainIsRepaintedWithTheSameFrame) {
+    const auto compose = [] {
+        display().drawText(Vector(20, 5), "still here", vq::Justification::Left, vq::Green);
+    };
+    compose();
+    const WindowPixels before = show();
+    ASSERT_GT(before.inkIn(20, 5, 0, 0, 12.8f * 10, 32), 0);
+
+    // Unmapping throws the window's content away; mapping it again asks for a repaint.
+    sf::RenderWindow* window = display().getWindow();
+    window->setVisible(false);
+    window->setVisible(true);
+    const int64_t redraws = display().getRedrawCount();
+    WindowPixels after;
+    for (int frame = 0; frame < 5 && display().getRedrawCount() == redraws; ++frame) {
+        compose();
+        after = show();
+    }
+    EXPECT_EQ(display().getRedrawCount(), redraws + 1);
+    EXPECT_EQ(after.differences(before), 0u);
+}
+
+} // namespace
