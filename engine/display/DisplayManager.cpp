@@ -600,8 +600,21 @@ void DisplayManager::setCustomColor(uint32_t value) {
     impl->palette[Custom] = toSfColor(customColor);
 }
 
-sf::RenderWindow* DisplayManager::getWindow() const {
-    return isStarted() ? impl->window.get() : nullptr;
+std::optional<WindowEvent> DisplayManager::pollEvent() {
+    if (!isStarted()) {
+        return std::nullopt;
+    }
+    return pollWindowEvent(*impl->window);
+}
+
+void DisplayManager::setKeyRepeat(bool enabled) {
+    if (isStarted()) {
+        vq::setKeyRepeat(*impl->window, enabled);
+    }
+}
+
+sf::RenderWindow* DisplayManagerAccess::window(const DisplayManager& display) {
+    return display.isStarted() ? display.impl->window.get() : nullptr;
 }
 
 } // namespace vq

@@ -2,16 +2,14 @@
 
 #include "engine/core/Manager.hpp"
 #include "engine/display/Color.hpp"
+#include "engine/input/WindowEvent.hpp"
 #include "engine/world/Vector.hpp"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
-
-namespace sf {
-class RenderWindow;
-}
 
 namespace vq {
 
@@ -80,10 +78,16 @@ public:
     // window system cannot say.
     std::vector<Rgba> readShownPixels() const;
 
-    // The window, for the input code (events, key repeat); none while stopped.
-    sf::RenderWindow* getWindow() const;
+    // The window's oldest pending event in the engine's terms; none when its queue is empty or
+    // the display is stopped.
+    std::optional<WindowEvent> pollEvent();
+    // Whether a key held down keeps sending presses; nothing happens while stopped.
+    void setKeyRepeat(bool enabled);
 
 private:
+    // The window itself is reached only through the SFML adapter (SfmlAdapter.hpp).
+    friend struct DisplayManagerAccess;
+
     DisplayManager();
     void closeWindow();
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/events/InputTypes.hpp"
 #include "engine/input/WindowEvent.hpp"
+
+#include <SFML/Window/Keyboard.hpp>
+#include <SFML/Window/Mouse.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -13,9 +17,11 @@ class RenderWindow;
 } // namespace sf
 
 // Every call whose form differs between SFML releases (window creation, font opening, glyph
-// rectangle fields, event polling) lives behind these functions, so a newer SFML changes only
-// SfmlAdapter.cpp.
+// rectangle fields, event polling, key names) lives behind these functions, so SfmlAdapter.cpp
+// is the one display file that knows which SFML it is built with.
 namespace vq {
+
+class DisplayManager;
 
 // A windowed render window with the default style and 32 bits per pixel, centred on the
 // desktop; none on failure. The window system's server must be known to be reachable.
@@ -49,5 +55,16 @@ void setKeyRepeat(sf::RenderWindow& window, bool enabled);
 
 // The oldest pending event of the window, or none when its queue is empty.
 std::optional<WindowEvent> pollWindowEvent(sf::RenderWindow& window);
+
+// The engine's key for a library key: keys the engine does not know (system keys, menu, F13 to
+// F15) are Undefined, and the keypad's divide reads as Slash.
+Key engineKey(sf::Keyboard::Key key);
+// The engine's button for a library button; the extra buttons are Undefined.
+MouseButton engineButton(sf::Mouse::Button button);
+
+// The display manager's window, for tests that act on the window itself; none while stopped.
+struct DisplayManagerAccess {
+    static sf::RenderWindow* window(const DisplayManager& display);
+};
 
 } // namespace vq

@@ -9,11 +9,6 @@
 
 namespace vq {
 
-// Maps a window-library key code (-1..100; anything else is Undefined) to an engine key.
-Key keyFromLibraryCode(int32_t code);
-// Maps a window-library mouse button code to an engine button (extra buttons are Undefined).
-MouseButton buttonFromLibraryCode(int32_t code);
-
 // Once per frame turns the window's pending events into keyboard and mouse events.
 class InputManager : public Manager {
 public:
@@ -38,8 +33,8 @@ public:
 private:
     InputManager();
     void resetButtons();
-    void pressButton(int32_t code, int64_t nowNanos);
-    void releaseButton(int32_t code, int64_t nowNanos);
+    void pressButton(MouseButton button, int64_t nowNanos);
+    void releaseButton(MouseButton button, int64_t nowNanos);
 
     std::array<int64_t, 4> pressTime{}; // left, middle, right, other
     std::array<bool, 4> held{};

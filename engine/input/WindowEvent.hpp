@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/events/InputTypes.hpp"
+
 #include <cstdint>
 
 namespace vq {
@@ -16,12 +18,13 @@ enum class WindowEventKind : int32_t {
     MouseMoved,
 };
 
-// One window event, already taken out of the window library's own event type. Key and button
-// codes stay in the library's numbering; the input manager maps them to engine values.
+// One window event in the engine's own terms, already taken out of the window library's event
+// type, with the library's key or button turned into the engine's.
 struct WindowEvent {
     WindowEventKind kind = WindowEventKind::Other;
-    int32_t code = -1; // library key code or mouse button code
-    int32_t x = 0;     // mouse position in pixels, for MouseMoved
+    Key key = Key::Undefined;                    // KeyPressed, KeyReleased
+    MouseButton button = MouseButton::Undefined; // MouseButtonPressed, MouseButtonReleased
+    int32_t x = 0;                               // mouse position in pixels, for MouseMoved
     int32_t y = 0;
 };
 

@@ -32,6 +32,10 @@ DisplayManager& display() {
     return DisplayManager::getInstance();
 }
 
+sf::RenderWindow* window() {
+    return vq::DisplayManagerAccess::window(display());
+}
+
 // The cell a character was drawn in, read back from the top-left corner of its background.
 Vector cellOfBackground(size_t firstVertex) {
     const vq::ComposedVertex corner = display().vertexAt(firstVertex);
@@ -93,7 +97,10 @@ TEST(DisplayManagerStopped, QueriesAndDrawingReportStopped) {
     EXPECT_EQ(display().drawText(Vector(1, 1), "", Justification::Left, vq::White), 0);
     EXPECT_EQ(display().swapBuffers(), -1);
     EXPECT_EQ(display().vertexCount(), 0u);
-    EXPECT_EQ(display().getWindow(), nullptr);
+    EXPECT_EQ(window(), nullptr);
+    // No window, so no queue to read and no key repeat to switch.
+    display().setKeyRepeat(true);
+    EXPECT_FALSE(display().pollEvent().has_value());
 }
 
 TEST_F(DisplayManagerTest, GridIsSetWhileStartedAndClearedByShutDown) {
@@ -102,12 +109,12 @@ TEST_F(DisplayManagerTest, GridIsSetWhileStartedAndClearedByShutDown) {
     EXPECT_EQ(display().getRows(), 30);
     EXPECT_FLOAT_EQ(display().charWidth(), 12.8f);
     EXPECT_FLOAT_EQ(display().charHeight(), 32.0f);
-    ASSERT_NE(display().getWindow(), nullptr);
+    ASSERT_NE(window(), nullptr);
 
     // A second start keeps the running window.
-    auto* window = display().getWindow();
+    sf::RenderWindow* const running = window();
     EXPECT_EQ(display().startUp(), 0);
-    EXPECT_EQ(display().getWindow(), window);
+    EXPECT_EQ(window(), running);
 
     display().drawChar(Vector(1, 1), 'A', vq::White);
     display().shutDown();
@@ -115,7 +122,7 @@ TEST_F(DisplayManagerTest, GridIsSetWhileStartedAndClearedByShutDown) {
     EXPECT_EQ(display().getRows(), -1);
     EXPECT_EQ(display().charWidth(), 1.0f);
     EXPECT_EQ(display().charHeight(), 1.0f);
-    EXPECT_EQ(display().getWindow(), nullptr);
+    EXPECT_EQ(window(), nullptr);
     EXPECT_EQ(display().vertexCount(), 0u);
 
     ASSERT_EQ(display().startUp(), 0);
@@ -366,7 +373,7 @@ TEST(DisplayManagerFont, MissingFontClosesTheWindowAndSaysWhy) {
     display().setFontFile("no-such-font.ttf");
     EXPECT_EQ(display().startUp(), -1);
     EXPECT_FALSE(display().isStarted());
-    EXPECT_EQ(display().getWindow(), nullptr);
+    EXPECT_EQ(window(), nullptr);
     EXPECT_EQ(display().getColumns(), -1);
     EXPECT_EQ(display().getFailureReason(), "could not open the font file \"no-such-font.ttf\"");
 
@@ -435,7 +442,7 @@ TEST(DisplayManagerServer, StartUpWithoutAReachableServerFailsWithTheReason) {
             const DisplayVariable variable(c.display);
             EXPECT_EQ(display().startUp(), -1);
             EXPECT_FALSE(display().isStarted());
-            EXPECT_EQ(display().getWindow(), nullptr);
+            EXPECT_EQ(window(), nullptr);
             EXPECT_EQ(display().getFailureReason(), c.reason);
         }
         // Nothing is left half open: with the server back the display starts normally.

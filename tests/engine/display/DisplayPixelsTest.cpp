@@ -2,6 +2,7 @@
 // hides an earlier one in the same cell, and the frame shortcuts never change a pixel.
 #include "engine/display/CameraManager.hpp"
 #include "engine/display/DisplayManager.hpp"
+#include "engine/display/SfmlAdapter.hpp"
 #include "support/WindowPixels.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -241,7 +242,7 @@ TEST_F(DisplayPixelsTest, WindowShownAgainIsRepaintedWithTheSameFrame) {
     ASSERT_GT(before.inkIn(20, 5, 0, 0, 12.8f * 10, 32), 0);
 
     // Unmapping throws the window's content away; mapping it again asks for a repaint.
-    sf::RenderWindow* window = display().getWindow();
+    sf::RenderWindow* window = vq::DisplayManagerAccess::window(display());
     window->setVisible(false);
     window->setVisible(true);
     const int64_t redraws = display().getRedrawCount();

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,89 +23,6 @@ using vq::WindowEvent;
 using vq::WindowEventKind;
 
 constexpr int64_t ms = 1'000'000;
-
-struct KeyCase {
-    int32_t code;
-    Key expected;
-};
-
-TEST(KeyTable, LibraryCodesMapToEngineKeys) {
-    const KeyCase cases[] = {
-        {INT_MIN, Key::Undefined},
-        {-2, Key::Undefined},
-        {-1, Key::Undefined},
-        {0, Key::A},
-        {22, Key::W},
-        {25, Key::Z},
-        {26, Key::Num0},
-        {27, Key::Num1},
-        {35, Key::Num9},
-        {36, Key::Escape},
-        {37, Key::LControl},
-        {38, Key::LShift},
-        {39, Key::LAlt},
-        {40, Key::Undefined},
-        {41, Key::RControl},
-        {43, Key::RAlt},
-        {44, Key::Undefined},
-        {45, Key::Undefined},
-        {46, Key::LBracket},
-        {51, Key::Apostrophe},
-        {52, Key::Slash},
-        {53, Key::Backslash},
-        {54, Key::Grave},
-        {56, Key::Hyphen},
-        {57, Key::Space},
-        {58, Key::Enter},
-        {59, Key::Backspace},
-        {60, Key::Tab},
-        {61, Key::PageUp},
-        {66, Key::Delete},
-        {67, Key::Add},
-        {68, Key::Subtract},
-        {69, Key::Multiply},
-        {70, Key::Slash},
-        {71, Key::Left},
-        {74, Key::Down},
-        {75, Key::Numpad0},
-        {84, Key::Numpad9},
-        {85, Key::F1},
-        {96, Key::F12},
-        {97, Key::Undefined},
-        {98, Key::Undefined},
-        {99, Key::Undefined},
-        {100, Key::Pause},
-        {101, Key::Undefined},
-        {INT_MAX, Key::Undefined},
-    };
-    for (const KeyCase& c : cases) {
-        EXPECT_EQ(vq::keyFromLibraryCode(c.code), c.expected) << "library code " << c.code;
-    }
-}
-
-TEST(KeyTable, EveryEngineKeyIsReachableOnceExceptSlash) {
-    std::map<Key, int> hits;
-    for (int32_t code = -1; code <= 100; ++code) {
-        ++hits[vq::keyFromLibraryCode(code)];
-    }
-    for (int32_t value = static_cast<int32_t>(Key::Space);
-         value <= static_cast<int32_t>(Key::Numpad9); ++value) {
-        const Key key = static_cast<Key>(value);
-        EXPECT_EQ(hits[key], key == Key::Slash ? 2 : 1) << "engine key " << value;
-    }
-    // Unknown, both system keys, menu and F13 to F15.
-    EXPECT_EQ(hits[Key::Undefined], 7);
-}
-
-TEST(ButtonTable, LibraryButtonsMapToEngineButtons) {
-    const std::pair<int32_t, MouseButton> cases[] = {
-        {0, MouseButton::Left},      {1, MouseButton::Right},     {2, MouseButton::Middle},
-        {3, MouseButton::Undefined}, {4, MouseButton::Undefined}, {-1, MouseButton::Undefined},
-    };
-    for (const auto& [code, expected] : cases) {
-        EXPECT_EQ(vq::buttonFromLibraryCode(code), expected) << "library button " << code;
-    }
-}
 
 // One delivered input event as a subscriber saw it.
 struct Seen {
@@ -153,8 +68,32 @@ public:
     std::vector<Seen> seen;
 };
 
-WindowEvent windowEvent(WindowEventKind kind, int32_t code = -1, int32_t x = 0, int32_t y = 0) {
-    return WindowEvent{kind, code, x, y};
+WindowEvent keyEvent(WindowEventKind kind, Key key) {
+    WindowEvent event;
+    event.kind = kind;
+    event.key = key;
+    return event;
+}
+
+WindowEvent buttonEvent(WindowEventKind kind, MouseButton button) {
+    WindowEvent event;
+    event.kind = kind;
+    event.button = button;
+    return event;
+}
+
+WindowEvent moveEvent(int32_t x, int32_t y) {
+    WindowEvent event;
+    event.kind = WindowEventKind::MouseMoved;
+    event.x = x;
+    event.y = y;
+    return event;
+}
+
+WindowEvent windowEvent(WindowEventKind kind) {
+    WindowEvent event;
+    event.kind = kind;
+    return event;
 }
 
 class InputManagerTest : public ::testing::Test {
@@ -185,7 +124,7 @@ TEST(InputManagerStartUp, NeedsARunningDisplay) {
     EXPECT_EQ(InputManager::getInstance().getClickThresholdMs(), 0);
     // Stopped: events are not handled.
     EXPECT_FALSE(
-        InputManager::getInstance().handleEvent(windowEvent(WindowEventKind::KeyPressed, 22), 0));
+        InputManager::getInstance().handleEvent(keyEvent(WindowEventKind::KeyPressed, Key::W), 0));
 }
 
 TEST_F(InputManagerTest, StartsOnceWithTheClickThreshold) {
@@ -198,10 +137,10 @@ TEST_F(InputManagerTest, StartsOnceWithTheClickThreshold) {
 
 TEST_F(InputManagerTest, KeysArriveInOrderWithTheirAction) {
     const WindowEvent events[] = {
-        windowEvent(WindowEventKind::KeyPressed, 22),  // W
-        windowEvent(WindowEventKind::KeyPressed, 70),  // keypad divide
-        windowEvent(WindowEventKind::KeyReleased, 22), // W
-        windowEvent(WindowEventKind::KeyPressed, 97),  // F13
+        keyEvent(WindowEventKind::KeyPressed, Key::W),
+        keyEvent(WindowEventKind::KeyPressed, Key::Slash),
+        keyEvent(WindowEventKind::KeyReleased, Key::W),
+        keyEvent(WindowEventKind::KeyPressed, Key::Undefined),
         windowEvent(WindowEventKind::Other),
     };
     for (const WindowEvent& event : events) {
@@ -218,7 +157,7 @@ TEST_F(InputManagerTest, KeysArriveInOrderWithTheirAction) {
 
 struct ClickCase {
     const char* name;
-    int32_t button;
+    MouseButton button;
     int64_t releaseAfterMs;
     bool focusLostWhileHeld;
     int64_t expireAtMs; // -1: no expiry pass between press and release
@@ -227,53 +166,54 @@ struct ClickCase {
 
 TEST_F(InputManagerTest, QuickReleaseIsAClick) {
     const ClickCase cases[] = {
-        {"quick left", 0, 100, false, -1, true},
-        {"just under the threshold", 0, 197, false, -1, true},
-        {"exactly the threshold", 0, 198, false, -1, false},
-        {"long hold", 0, 250, false, -1, false},
-        {"focus lost cancels", 0, 100, true, -1, false},
-        {"quick right", 1, 50, false, -1, true},
-        {"quick middle", 2, 50, false, -1, true},
-        {"extra button", 4, 50, false, -1, true},
-        {"expiry forgets an old hold", 0, 50, false, 199, false},
-        {"expiry keeps a young hold", 0, 50, false, 198, true},
+        {"quick left", MouseButton::Left, 100, false, -1, true},
+        {"just under the threshold", MouseButton::Left, 197, false, -1, true},
+        {"exactly the threshold", MouseButton::Left, 198, false, -1, false},
+        {"long hold", MouseButton::Left, 250, false, -1, false},
+        {"focus lost cancels", MouseButton::Left, 100, true, -1, false},
+        {"quick right", MouseButton::Right, 50, false, -1, true},
+        {"quick middle", MouseButton::Middle, 50, false, -1, true},
+        {"extra button", MouseButton::Undefined, 50, false, -1, true},
+        {"expiry forgets an old hold", MouseButton::Left, 50, false, 199, false},
+        {"expiry keeps a young hold", MouseButton::Left, 50, false, 198, true},
     };
     const int64_t pressedAt = 5'000 * ms;
     for (const ClickCase& c : cases) {
         SCOPED_TRACE(c.name);
         recorder->seen.clear();
-        const MouseButton button = vq::buttonFromLibraryCode(c.button);
-        input().handleEvent(windowEvent(WindowEventKind::MouseButtonPressed, c.button), pressedAt);
+        input().handleEvent(buttonEvent(WindowEventKind::MouseButtonPressed, c.button), pressedAt);
         if (c.focusLostWhileHeld) {
             input().handleEvent(windowEvent(WindowEventKind::FocusLost), pressedAt + ms);
         }
         if (c.expireAtMs >= 0) {
             input().expireHeld(pressedAt + c.expireAtMs * ms);
         }
-        input().handleEvent(windowEvent(WindowEventKind::MouseButtonReleased, c.button),
+        input().handleEvent(buttonEvent(WindowEventKind::MouseButtonReleased, c.button),
                             pressedAt + c.releaseAfterMs * ms);
 
-        std::vector<Seen> expected{mouse(MouseAction::Pressed, button)};
+        std::vector<Seen> expected{mouse(MouseAction::Pressed, c.button)};
         if (c.clicked) {
-            expected.push_back(mouse(MouseAction::Clicked, button));
+            expected.push_back(mouse(MouseAction::Clicked, c.button));
         }
-        expected.push_back(mouse(MouseAction::Released, button));
+        expected.push_back(mouse(MouseAction::Released, c.button));
         EXPECT_EQ(recorder->seen, expected);
     }
 }
 
 TEST_F(InputManagerTest, ReleaseWithoutPressIsNoClick) {
-    input().handleEvent(windowEvent(WindowEventKind::MouseButtonPressed, 0), 0);
-    input().handleEvent(windowEvent(WindowEventKind::MouseButtonReleased, 0), 10 * ms);
+    input().handleEvent(buttonEvent(WindowEventKind::MouseButtonPressed, MouseButton::Left), 0);
+    input().handleEvent(buttonEvent(WindowEventKind::MouseButtonReleased, MouseButton::Left),
+                        10 * ms);
     recorder->seen.clear();
     // The slot was cleared by the first release; a second one soon after makes no click.
-    input().handleEvent(windowEvent(WindowEventKind::MouseButtonReleased, 0), 20 * ms);
+    input().handleEvent(buttonEvent(WindowEventKind::MouseButtonReleased, MouseButton::Left),
+                        20 * ms);
     EXPECT_EQ(recorder->seen, std::vector<Seen>{mouse(MouseAction::Released, MouseButton::Left)});
 }
 
 TEST_F(InputManagerTest, MouseMovesInCellCoordinates) {
-    EXPECT_TRUE(input().handleEvent(windowEvent(WindowEventKind::MouseMoved, -1, 64, 48), 0));
-    EXPECT_TRUE(input().handleEvent(windowEvent(WindowEventKind::MouseMoved, -1, 0, 959), 0));
+    EXPECT_TRUE(input().handleEvent(moveEvent(64, 48), 0));
+    EXPECT_TRUE(input().handleEvent(moveEvent(0, 959), 0));
     const std::vector<Seen> expected{
         mouse(MouseAction::Moved, MouseButton::Undefined, {5.0f, 1.5f}),
         mouse(MouseAction::Moved, MouseButton::Undefined, {0.0f, 29.96875f}),
@@ -289,7 +229,7 @@ TEST_F(InputManagerTest, ClosingTheWindowStopsTheGameAtOnce) {
     EXPECT_FALSE(vq::CameraManager::getInstance().isStarted());
     EXPECT_FALSE(vq::GameManager::getInstance().isStarted());
     // Whatever was queued behind the close is not handled.
-    EXPECT_FALSE(input().handleEvent(windowEvent(WindowEventKind::KeyPressed, 22), 0));
+    EXPECT_FALSE(input().handleEvent(keyEvent(WindowEventKind::KeyPressed, Key::W), 0));
     EXPECT_TRUE(recorder->seen.empty());
     // A frame's input phase on the stopped manager does nothing.
     input().getInput();
