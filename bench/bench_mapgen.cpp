@@ -30,7 +30,8 @@ void BM_GenerateMap(benchmark::State& state) {
         generator.generateMap();
         const auto stop = std::chrono::steady_clock::now();
         micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
-        if (generator.getStage() != nivlet::stageValue(nivlet::MapStage::WaitingForThreadExit)) {
+        if (generator.getRun().getStage() !=
+            nivlet::stageValue(nivlet::MapStage::WaitingForThreadExit)) {
             state.SkipWithError("a map failed to generate");
             break;
         }

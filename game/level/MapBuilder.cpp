@@ -6,9 +6,15 @@
 #include "engine/events/EventStep.hpp"
 #include "game/level/EventMapGenDone.hpp"
 
+#include <memory>
+#include <utility>
+
 namespace nivlet {
 
-MapBuilder::MapBuilder() {
+MapBuilder::MapBuilder() : MapBuilder(std::make_unique<MapGenerator>()) {}
+
+MapBuilder::MapBuilder(std::unique_ptr<MapGenerator> mapGenerator)
+    : generator(std::move(mapGenerator)) {
     setType(mapBuilderType);
     setPosition(vq::Vector(57, 15));
     setViewRelative(false);
@@ -17,10 +23,11 @@ MapBuilder::MapBuilder() {
 
 MapBuilder::~MapBuilder() {
     joinWorker();
-    if (GenerationLog* log = getGenerationLog()) {
+    GenerationRun& run = getRun();
+    if (GenerationLog* log = run.getGenerationLog()) {
         log->disable();
     }
-    markStopped();
+    run.markStopped();
 }
 
 void MapBuilder::joinWorker() {
@@ -43,11 +50,6 @@ void MapBuilder::forgetOwl(vq::Object* leaving) {
     buildState.builtObjects.remove(leaving);
 }
 
-int64_t MapBuilder::getOverTime() const {
-    std::lock_guard<std::mutex> guard(dataLock);
-    return overTime;
-}
-
 int32_t MapBuilder::startGenerateMap(const MapSettings& settings, vq::Object* newOwl) {
     if (newOwl == nullptr) {
         vq::LogManager::getInstance().writeLog(
@@ -55,7 +57,7 @@ int32_t MapBuilder::startGenerateMap(const MapSettings& settings, vq::Object* ne
         return -1;
     }
     const int32_t stage = getStage();
-    if (isStopped() ||
+    if (getRun().isStopped() ||
         (stage != stageValue(MapStage::Ready) && stage != stageValue(MapStage::Done))) {
         return -1;
     }
@@ -63,11 +65,11 @@ int32_t MapBuilder::startGenerateMap(const MapSettings& settings, vq::Object* ne
     // A leftover worker has already finished; its handle must go before a new one starts.
     joinWorker();
     doneEventSent = false;
-    prepareRun(settings);
+    generator->prepareRun(settings);
     owl = newOwl;
     retrySettings = settings;
     buildState = BuildState();
-    worker = std::thread([this] { generateMap(); });
+    worker = std::thread([this] { generator->generateMap(); });
     return 0;
 }
 
@@ -88,17 +90,18 @@ int32_t MapBuilder::draw() {
 }
 
 void MapBuilder::step() {
-    const int32_t stage = getStage();
+    GenerationRun& run = getRun();
+    const int32_t stage = run.getStage();
     if (stage == stageValue(MapStage::Done) || stage == stageValue(MapStage::Ready)) {
         return;
     }
     if (stage < 0 || stage > stageValue(MapStage::Done)) {
-        setStage(MapStage::StageErrorDone);
+        run.setStage(MapStage::StageErrorDone);
         return;
     }
     switch (static_cast<MapStage>(stage)) {
     case MapStage::GenerationError:
-        if (isThreadFinished() && !doneEventSent) {
+        if (run.isThreadFinished() && !doneEventSent) {
             joinWorker();
             sendErrorAndRetry();
         }
@@ -109,39 +112,35 @@ void MapBuilder::step() {
         }
         break;
     case MapStage::WaitingToGenerate:
-        setStage(MapStage::Generating);
+        run.setStage(MapStage::Generating);
         break;
     case MapStage::WaitingForThreadExit:
-        if (isThreadFinished()) {
+        if (run.isThreadFinished()) {
             joinWorker();
-            setStage(MapStage::GenerationDone);
+            run.setStage(MapStage::GenerationDone);
         }
         break;
     case MapStage::GenerationDone:
-        setStage(MapStage::WaitingForBuildStart);
+        run.setStage(MapStage::WaitingForBuildStart);
         break;
     case MapStage::WaitingForBuildStart: {
         const MapSettings settings = getWorkingSettings();
         const MapGrid grid = getFinishedGrid();
         if (buildMap(settings, grid, owl) == 0) {
-            setStage(MapStage::Building);
+            run.setStage(MapStage::Building);
         }
         break;
     }
     case MapStage::Building:
         buildMapV2(buildState);
         if (buildState.complete) {
-            setStage(MapStage::BuildingDone);
+            run.setStage(MapStage::BuildingDone);
         }
         break;
     case MapStage::BuildingDone: {
         // The timer was restarted when building began, so this measures the building.
-        const bool late = timedOut();
-        {
-            std::lock_guard<std::mutex> guard(dataLock);
-            overTime = late ? 1 : 0;
-        }
-        GenerationLog* log = getGenerationLog();
+        run.setOverTime(run.timedOut());
+        GenerationLog* log = run.getGenerationLog();
         if (log != nullptr && log->isDebug()) {
             log->composeDebugMap2();
             log->writeDebugMap2();
@@ -149,14 +148,14 @@ void MapBuilder::step() {
         if (owl != nullptr) {
             buildState.builtObjects.insert(owl);
         }
-        setStage(MapStage::SendingEvent);
+        run.setStage(MapStage::SendingEvent);
         break;
     }
     case MapStage::SendingEvent: {
-        const int64_t late = getOverTime();
-        const EventMapGenDone done(buildState.builtObjects, getGenerationMicros(), late);
+        const int64_t late = run.getOverTime();
+        const EventMapGenDone done(buildState.builtObjects, run.getGenerationMicros(), late);
         vq::EventManager::getInstance().dispatch(done);
-        setStage(MapStage::Done);
+        run.setStage(MapStage::Done);
         setVisible(false);
         break;
     }
@@ -166,7 +165,7 @@ void MapBuilder::step() {
 }
 
 void MapBuilder::sendErrorAndRetry() {
-    GenerationLog* log = getGenerationLog();
+    GenerationLog* log = getRun().getGenerationLog();
     const std::vector<std::string> messages =
         log != nullptr ? log->errors() : std::vector<std::string>{};
     vq::EventManager::getInstance().dispatch(EventMapGenDone(messages));
@@ -176,7 +175,7 @@ void MapBuilder::sendErrorAndRetry() {
 
 void MapBuilder::retry() {
     vq::LogManager& engineLog = vq::LogManager::getInstance();
-    GenerationLog* log = getGenerationLog();
+    GenerationLog* log = getRun().getGenerationLog();
     if (log != nullptr) {
         for (const std::string& message : log->errors()) {
             engineLog.writeLog("map generation error: %s", message.c_str());
@@ -186,7 +185,7 @@ void MapBuilder::retry() {
     if (retrySettings.seed == 0 && retryCount < maxRetries) {
         ++retryCount;
         engineLog.writeLog("map generation retry %d of %d", retryCount, maxRetries);
-        setStage(MapStage::Ready);
+        getRun().setStage(MapStage::Ready);
         const MapSettings settings = retrySettings;
         startGenerateMap(settings, owl);
         return;

@@ -5,6 +5,7 @@
 #include "game/mapgen/MapGenerator.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <thread>
 
 namespace nivlet {
@@ -35,11 +36,16 @@ struct BuildState {
 // Produces one map: generates it on a worker thread while the game keeps drawing, builds the
 // finished grid into trees, seeds and the exit, places the owl and announces the map with an
 // EventMapGenDone. Failed runs are reported and, unless a fixed seed was asked for, retried.
-class MapBuilder : public vq::Object, public MapGenerator {
+//
+// The generator's run is the builder's shared state as well: the worker reports into it, and the
+// builder keeps its stage, log and timer in it while it builds.
+class MapBuilder : public vq::Object {
 public:
     static constexpr int32_t maxRetries = 5;
 
     MapBuilder();
+    // With a generator of the caller's choosing, such as one whose pipeline fails on purpose.
+    explicit MapBuilder(std::unique_ptr<MapGenerator> mapGenerator);
     // Waits for a running worker, so no thread outlives its builder.
     ~MapBuilder() override;
 
@@ -57,9 +63,15 @@ public:
     // The owl is leaving the world: a map still in the making must not place or report it.
     void forgetOwl(vq::Object* leaving);
 
+    int32_t getStage() const { return getRun().getStage(); }
+    GenerationRun& getRun() { return generator->getRun(); }
+    const GenerationRun& getRun() const { return generator->getRun(); }
+    // The generator's results; read them only once the worker has finished.
+    const MapGrid& getFinishedGrid() const { return generator->getFinishedGrid(); }
+    const MapSettings& getWorkingSettings() const { return generator->getWorkingSettings(); }
+
     const BuildState& getBuildState() const { return buildState; }
     int32_t getRetryCount() const { return retryCount; }
-    int64_t getOverTime() const;
 
 private:
     void step();
@@ -68,9 +80,9 @@ private:
     void joinWorker();
     vq::Object* buildTree(const BuildState& state);
 
+    std::unique_ptr<MapGenerator> generator;
     std::thread worker;
     vq::Object* owl = nullptr;
-    int64_t overTime = 0; // guarded by dataLock
     BuildState buildState;
     bool doneEventSent = false;
     MapSettings retrySettings;

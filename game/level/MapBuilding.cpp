@@ -26,13 +26,14 @@ void placeBuilt(vq::Object* object, const BuildState& state) {
 
 int32_t MapBuilder::buildMap(const MapSettings& settings, const MapGrid& grid,
                              vq::Object* owlObject) {
+    GenerationRun& run = getRun();
     // Over-time is measured from here, over the building alone.
-    restartTimer();
-    auto fail = [this](const std::string& message) {
-        if (GenerationLog* log = getGenerationLog()) {
+    run.restartTimer();
+    auto fail = [&run](const std::string& message) {
+        if (GenerationLog* log = run.getGenerationLog()) {
             log->addError(message);
         }
-        setStage(MapStage::BuildError);
+        run.setStage(MapStage::BuildError);
         return -1;
     };
     if (settings.mapWidth < 1) {
@@ -104,11 +105,12 @@ int32_t MapBuilder::buildMapV2(BuildState& state) {
     if (state.perFrameCount < 1) {
         return 0;
     }
-    GenerationLog* log = getGenerationLog();
+    GenerationRun& run = getRun();
+    GenerationLog* log = run.getGenerationLog();
     const bool debug = log != nullptr && log->isDebug();
     for (int32_t handled = 0; handled < state.perFrameCount; ++handled) {
         if (state.complete) {
-            setStage(MapStage::BuildingDone);
+            run.setStage(MapStage::BuildingDone);
             return 0;
         }
         const int32_t gridX = state.cursorX - state.border;
@@ -150,7 +152,7 @@ int32_t MapBuilder::buildMapV2(BuildState& state) {
                 log->addError("buildMapV2: error 0 invalid tile id! values: id Value: " +
                               std::to_string(tile) + "!");
             }
-            setStage(MapStage::BuildError);
+            run.setStage(MapStage::BuildError);
             return -1;
         }
         }

@@ -2,10 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <utility>
 #include <vector>
 
 namespace nivlet {
+
+// The generator's engine. The standard fixes its output for a seed, so with the draws below a
+// seed gives the same map everywhere.
+using RandomEngine = std::mt19937;
 
 // Uniform draws by multiply-and-reject on 32-bit raw draws. Written out rather than taken from
 // <random>'s distributions, whose algorithms differ between standard libraries: a map seed must

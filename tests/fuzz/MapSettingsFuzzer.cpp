@@ -85,13 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     generator.generateMap();
     const auto took = std::chrono::steady_clock::now() - start;
 
-    fuzz::require(generator.isThreadFinished(), "the run says it finished");
+    fuzz::require(generator.getRun().isThreadFinished(), "the run says it finished");
     // The limit is 990 ms; the margin covers one stretch between two looks at the clock on a
     // busy machine.
     fuzz::require(took < std::chrono::seconds(5), "the time limit holds");
-    const int32_t stage = generator.getStage();
+    const int32_t stage = generator.getRun().getStage();
     if (stage == nivlet::stageValue(nivlet::MapStage::GenerationError)) {
-        fuzz::require(!generator.getGenerationLog()->errors().empty(), "a failure says why");
+        fuzz::require(!generator.getRun().getGenerationLog()->errors().empty(),
+                      "a failure says why");
         fuzz::require(generator.getFinishedGrid().empty(), "a failure hands over no grid");
         return 0;
     }

@@ -37,7 +37,7 @@ bool parseNumber(const char* text, uint64_t minimum, uint64_t maximum, uint64_t&
 }
 
 void printErrors(const nivlet::MapGenerator& generator) {
-    if (const auto* log = generator.getGenerationLog()) {
+    if (const auto* log = generator.getRun().getGenerationLog()) {
         for (const auto& text : log->errors()) {
             std::fprintf(stderr, "%s\n", text.c_str());
         }
@@ -45,7 +45,8 @@ void printErrors(const nivlet::MapGenerator& generator) {
 }
 
 bool succeeded(const nivlet::MapGenerator& generator) {
-    return generator.getStage() == nivlet::stageValue(nivlet::MapStage::WaitingForThreadExit);
+    return generator.getRun().getStage() ==
+           nivlet::stageValue(nivlet::MapStage::WaitingForThreadExit);
 }
 
 int printSeed(uint32_t seed) {

@@ -72,10 +72,10 @@ protected:
     }
 
     static bool waitForWorker(const nivlet::MapBuilder& builder) {
-        for (int i = 0; i < 2000 && !builder.isThreadFinished(); ++i) {
+        for (int i = 0; i < 2000 && !builder.getRun().isThreadFinished(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        return builder.isThreadFinished();
+        return builder.getRun().isThreadFinished();
     }
 
     // Steps until the builder reaches a resting stage (done, or failed without a retry).

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <set>
 #include <string>
@@ -187,15 +188,15 @@ TEST_F(MapBuilderTest, OwlLeavingAfterBuildingIsLeftOutOfTheDoneEvent) {
               count(nivlet::treeType) + count(nivlet::seedType) + count(nivlet::mapExitType));
 }
 
-// Replaces the generation run by one that throws, as a failed allocation would.
-class ThrowingBuilder : public MapBuilder {
+// A generator whose pipeline throws, as a failed allocation would.
+class ThrowingGenerator : public nivlet::MapGenerator {
 protected:
     void runPipeline() override { throw std::bad_alloc(); }
 };
 
 TEST_F(MapBuilderTest, ExceptionInTheWorkerIsAGenerationError) {
     auto* owl = new vqtest::DoneRecorder();
-    auto* builder = new ThrowingBuilder();
+    auto* builder = new MapBuilder(std::make_unique<ThrowingGenerator>());
     nivlet::MapSettings settings = nivlet::gameMapSettings();
     settings.seed = 8; // no retries
     ASSERT_EQ(builder->startGenerateMap(settings, owl), 0);
@@ -219,7 +220,7 @@ protected:
     void SetUp() override {
         BuilderFixture::SetUp();
         builder = new MapBuilder();
-        builder->replaceGenerationLog(true);
+        builder->getRun().replaceGenerationLog(true);
     }
     static nivlet::MapSettings smallSettings(int32_t width, int32_t height, int32_t border) {
         nivlet::MapSettings settings = nivlet::gameMapSettings();
@@ -244,9 +245,10 @@ TEST_F(BuildMapTest, WrongColumnLengthFailsBeforeAnyObjectIsCreated) {
     grid[1].pop_back();
     EXPECT_EQ(builder->buildMap(smallSettings(3, 2, 1), grid, nullptr), -1);
     EXPECT_EQ(builder->getStage(), stageValue(MapStage::BuildError));
-    EXPECT_EQ(builder->getGenerationLog()->errors().back().rfind("buildMap: error 9 invalid map y "
-                                                                 "size of: 1 at map x: 1",
-                                                                 0),
+    EXPECT_EQ(builder->getRun().getGenerationLog()->errors().back().rfind(
+                  "buildMap: error 9 invalid map y "
+                  "size of: 1 at map x: 1",
+                  0),
               0u);
     EXPECT_EQ(vq::WorldManager::getInstance().countByType(nivlet::treeType), 0);
 }
@@ -276,7 +278,7 @@ TEST_F(BuildMapTest, InvalidTileRemovesThePartialMap) {
     nivlet::BuildState state = builder->getBuildState();
     EXPECT_EQ(builder->buildMapV2(state), -1);
     EXPECT_EQ(builder->getStage(), stageValue(MapStage::BuildError));
-    EXPECT_EQ(builder->getGenerationLog()->errors().back(),
+    EXPECT_EQ(builder->getRun().getGenerationLog()->errors().back(),
               "buildMapV2: error 0 invalid tile id! values: id Value: 9!");
     ASSERT_GT(state.builtObjects.count(), 0);
     for (vq::Object* built : state.builtObjects) {
@@ -291,7 +293,7 @@ TEST_F(BuildMapTest, DebugPictureHasOneLinePerColumnFramedByTheBorder) {
     ASSERT_EQ(builder->buildMap(smallSettings(3, 2, 2), grid, nullptr), 0);
     nivlet::BuildState state = builder->getBuildState();
     buildAll(state);
-    nivlet::GenerationLog* log = builder->getGenerationLog();
+    nivlet::GenerationLog* log = builder->getRun().getGenerationLog();
     ASSERT_EQ(log->composeDebugMap2(), 0);
     EXPECT_EQ(log->debugMap2Text(), "############\n"
                                     "############\n"

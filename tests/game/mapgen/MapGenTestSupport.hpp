@@ -1,6 +1,9 @@
 #pragma once
 
-#include "game/mapgen/MapGenerator.hpp"
+#include "game/mapgen/GenerationRun.hpp"
+#include "game/mapgen/MapDrawing.hpp"
+#include "game/mapgen/MapGrid.hpp"
+#include "game/mapgen/RandomDraw.hpp"
 
 #include <gtest/gtest.h>
 
@@ -75,19 +78,16 @@ inline std::string pointsText(const PointList& points) {
     return text;
 }
 
-// A generator with a log, ready for routines to report into, and its protected parts opened up.
-class TestGenerator : public MapGenerator {
-public:
-    TestGenerator() { replaceGenerationLog(false); }
+// What a routine works with besides its grid: a run with a log to report into, and an engine to
+// draw from, seeded as a fresh generator's.
+struct TestRun {
+    TestRun() { run.replaceGenerationLog(false); }
+    explicit TestRun(uint32_t seed) : TestRun() { engine.seed(seed); }
 
-    using MapGenerator::getRandomEngine;
-    using MapGenerator::isStopped;
-    using MapGenerator::markStopped;
-    using MapGenerator::restartTimer;
-    using MapGenerator::setTimer;
+    std::vector<std::string> errors() const { return run.getGenerationLog()->errors(); }
 
-    std::vector<std::string> errors() const { return getGenerationLog()->errors(); }
-    bool hasFailed() const { return getStage() == stageValue(MapStage::GenerationError); }
+    GenerationRun run;
+    RandomEngine engine{5489u};
 };
 
 } // namespace nivlet::test

@@ -1,4 +1,4 @@
-#include "game/mapgen/MapGenerator.hpp"
+#include "game/mapgen/MapZones.hpp"
 
 #include "tests/game/mapgen/MapGenTestSupport.hpp"
 
@@ -22,7 +22,7 @@ using nivlet::test::gridFromRows;
 using nivlet::test::point;
 using nivlet::test::pointsText;
 using nivlet::test::rowsOf;
-using nivlet::test::TestGenerator;
+using nivlet::test::TestRun;
 
 std::string zonesText(const std::vector<Zone>& zones) {
     std::string text;
@@ -47,11 +47,11 @@ MapGrid randomGrid(std::mt19937& engine, int32_t width, int32_t height, int open
 }
 
 TEST(FindZonesTest, ZonesInScanOrderEachInFillOrder) {
-    TestGenerator generator;
+    TestRun t;
     const MapGrid grid = gridFromRows({".#.#", "##.#", ".#.."});
-    EXPECT_EQ(zonesText(generator.findZones(grid)), "[(0,0)][(0,2)][(2,0)(2,1)(2,2)(3,2)]");
+    EXPECT_EQ(zonesText(nivlet::findZones(grid, t.run)), "[(0,0)][(0,2)][(2,0)(2,1)(2,2)(3,2)]");
     EXPECT_EQ(rowsOf(grid), (std::vector<std::string>{".#.#", "##.#", ".#.."}));
-    EXPECT_FALSE(generator.hasFailed());
+    EXPECT_FALSE(t.run.failed());
 }
 
 // The zone search skips the rescans of the plain method: list the open tiles of a scratch copy,
@@ -60,40 +60,41 @@ TEST(FindZonesTest, SameZonesAsRepeatedFloodFillOfACopy) {
     std::mt19937 engine(7);
     for (int round = 0; round < 60; ++round) {
         const MapGrid grid = randomGrid(engine, 5 + round % 9, 3 + round % 7, 35 + round % 40);
-        TestGenerator generator;
+        TestRun t;
         std::vector<Zone> expected;
         MapGrid scratch = grid;
-        for (PointList open = generator.findOpenCoords(scratch, 1); !open.empty();
-             open = generator.findOpenCoords(scratch, 1)) {
-            expected.push_back(generator.floodfillReturnCoords(scratch, open.front()));
+        for (PointList open = nivlet::findOpenCoords(scratch, 1, t.run); !open.empty();
+             open = nivlet::findOpenCoords(scratch, 1, t.run)) {
+            expected.push_back(nivlet::floodfillReturnCoords(scratch, open.front(), t.run));
         }
-        ASSERT_EQ(zonesText(generator.findZones(grid)), zonesText(expected)) << "round " << round;
+        ASSERT_EQ(zonesText(nivlet::findZones(grid, t.run)), zonesText(expected))
+            << "round " << round;
     }
 }
 
 TEST(FindZonesTest, Errors) {
-    TestGenerator generator;
+    TestRun t;
     MapGrid grid = gridFromRows({"..", ".."});
     grid[0].clear();
-    EXPECT_TRUE(generator.findZones({}).empty());
-    EXPECT_TRUE(generator.findZones(grid).empty());
-    EXPECT_EQ(generator.errors(), (std::vector<std::string>{
-                                      "FindZones: error 0 map empty!",
-                                      "FindOpenCoords: error 1 map collumn empty!",
-                                      "FindZones: error 1 find open coords error!",
-                                  }));
+    EXPECT_TRUE(nivlet::findZones({}, t.run).empty());
+    EXPECT_TRUE(nivlet::findZones(grid, t.run).empty());
+    EXPECT_EQ(t.errors(), (std::vector<std::string>{
+                              "FindZones: error 0 map empty!",
+                              "FindOpenCoords: error 1 map collumn empty!",
+                              "FindZones: error 1 find open coords error!",
+                          }));
 }
 
 TEST(FindClosestPointInZoneTest, NearestPointWithTiesKeepingTheEarliest) {
-    TestGenerator generator;
-    EXPECT_EQ(pointsText({generator.findClosestPointInZone(
-                  point(0, 0), {point(2, 0), point(0, 2), point(1, 1)})}),
+    TestRun t;
+    EXPECT_EQ(pointsText({nivlet::findClosestPointInZone(
+                  point(0, 0), {point(2, 0), point(0, 2), point(1, 1)}, t.run)}),
               "(1,1)");
-    EXPECT_EQ(
-        pointsText({generator.findClosestPointInZone(point(0, 0), {point(0, 2), point(2, 0)})}),
-        "(0,2)");
-    EXPECT_EQ(pointsText({generator.findClosestPointInZone(point(3, 3), {})}), "(0,0)");
-    EXPECT_EQ(generator.errors(),
+    EXPECT_EQ(pointsText(
+                  {nivlet::findClosestPointInZone(point(0, 0), {point(0, 2), point(2, 0)}, t.run)}),
+              "(0,2)");
+    EXPECT_EQ(pointsText({nivlet::findClosestPointInZone(point(3, 3), {}, t.run)}), "(0,0)");
+    EXPECT_EQ(t.errors(),
               std::vector<std::string>{
                   "find closest point in other zone: error 0 empty other points vector!"});
 }
@@ -115,12 +116,12 @@ class ConnectionLineTest : public ::testing::TestWithParam<ConnectionCase> {};
 
 TEST_P(ConnectionLineTest, LineAndMessage) {
     const ConnectionCase& c = GetParam();
-    TestGenerator generator;
-    EXPECT_EQ(pairText(generator.findSmallestConnectionLine(c.start, c.others)), c.line);
+    TestRun t;
+    EXPECT_EQ(pairText(nivlet::findSmallestConnectionLine(c.start, c.others, t.run)), c.line);
     if (c.error.empty()) {
-        EXPECT_TRUE(generator.errors().empty());
+        EXPECT_TRUE(t.errors().empty());
     } else {
-        EXPECT_EQ(generator.errors(), std::vector<std::string>{c.error});
+        EXPECT_EQ(t.errors(), std::vector<std::string>{c.error});
     }
 }
 
@@ -202,8 +203,8 @@ TEST(ConnectionLineTest, SameLineAsThePlainSearch) {
                 }
             }
         }
-        TestGenerator generator;
-        const PointPair found = generator.findSmallestConnectionLine(start, others);
+        TestRun t;
+        const PointPair found = nivlet::findSmallestConnectionLine(start, others, t.run);
         ASSERT_EQ(found.first.x, expected.first.x) << "round " << round;
         ASSERT_EQ(found.first.y, expected.first.y) << "round " << round;
         ASSERT_EQ(found.second.x, expected.second.x) << "round " << round;
@@ -217,19 +218,17 @@ protected:
 };
 
 TEST_P(EliminateZonesTest, TwoTilesWithATreeBetweenAreJoinedByAnyConnectionKind) {
-    TestGenerator generator;
-    generator.reseed(GetParam());
+    TestRun t(GetParam());
     MapGrid grid = gridFromRows({".#."});
-    EXPECT_EQ(generator.eliminateDisperateZones(grid, settings), 0);
+    EXPECT_EQ(nivlet::eliminateDisperateZones(grid, t.engine, settings, t.run), 0);
     EXPECT_EQ(rowsOf(grid), std::vector<std::string>{"..."});
-    EXPECT_TRUE(generator.errors().empty());
+    EXPECT_TRUE(t.errors().empty());
 }
 
 TEST_P(EliminateZonesTest, ZonesTouchingAtACornerAreJoinedByALine) {
-    TestGenerator generator;
-    generator.reseed(GetParam());
+    TestRun t(GetParam());
     MapGrid grid = gridFromRows({".#", "#."});
-    EXPECT_EQ(generator.eliminateDisperateZones(grid, settings), 0);
+    EXPECT_EQ(nivlet::eliminateDisperateZones(grid, t.engine, settings, t.run), 0);
     // A box over the corner opens only the already open corner tile and changes nothing, so
     // only a line ends the loop, opening one of the two trees.
     const auto rows = rowsOf(grid);
@@ -242,10 +241,9 @@ TEST_P(EliminateZonesTest, ScatteredAreasEndAsOneZone) {
     std::mt19937 shape(GetParam());
     MapGrid grid = randomGrid(shape, 30, 14, 30);
     const MapGrid before = grid;
-    TestGenerator generator;
-    generator.reseed(GetParam());
-    ASSERT_EQ(generator.eliminateDisperateZones(grid, settings), 0);
-    EXPECT_EQ(generator.findZones(grid).size(), 1u);
+    TestRun t(GetParam());
+    ASSERT_EQ(nivlet::eliminateDisperateZones(grid, t.engine, settings, t.run), 0);
+    EXPECT_EQ(nivlet::findZones(grid, t.run).size(), 1u);
     // Joining only ever opens tiles.
     for (size_t x = 0; x < grid.size(); ++x) {
         for (size_t y = 0; y < grid[x].size(); ++y) {
@@ -259,11 +257,11 @@ TEST_P(EliminateZonesTest, ScatteredAreasEndAsOneZone) {
 INSTANTIATE_TEST_SUITE_P(Seeds, EliminateZonesTest, ::testing::Range(1u, 13u));
 
 TEST(EliminateZonesTest, OneZoneDrawsNothing) {
-    TestGenerator generator;
+    TestRun t;
     MapGrid grid = gridFromRows({"..#", "#..", "###"});
-    const std::mt19937 engineBefore = generator.getRandomEngine();
-    EXPECT_EQ(generator.eliminateDisperateZones(grid, nivlet::gameMapSettings()), 0);
-    EXPECT_TRUE(generator.getRandomEngine() == engineBefore);
+    const std::mt19937 engineBefore = t.engine;
+    EXPECT_EQ(nivlet::eliminateDisperateZones(grid, t.engine, nivlet::gameMapSettings(), t.run), 0);
+    EXPECT_TRUE(t.engine == engineBefore);
     EXPECT_EQ(rowsOf(grid), (std::vector<std::string>{"..#", "#..", "###"}));
 }
 
@@ -281,13 +279,13 @@ TEST(EliminateZonesTest, Errors) {
         {{".#."}, 0, "eliminateDisperateZones: error 3 process timeout!"},
     };
     for (const auto& c : cases) {
-        TestGenerator generator;
+        TestRun t;
         MapGrid grid = gridFromRows(c.rows);
         const MapGrid before = grid;
         settings.timeoutSeconds = c.timeoutSeconds;
-        EXPECT_EQ(generator.eliminateDisperateZones(grid, settings), -1);
-        EXPECT_EQ(generator.errors(), std::vector<std::string>{c.error});
-        EXPECT_TRUE(generator.hasFailed());
+        EXPECT_EQ(nivlet::eliminateDisperateZones(grid, t.engine, settings, t.run), -1);
+        EXPECT_EQ(t.errors(), std::vector<std::string>{c.error});
+        EXPECT_TRUE(t.run.failed());
         EXPECT_EQ(grid, before);
     }
 }
@@ -296,16 +294,16 @@ TEST(AngleLineTest, PicksAPairWhoseLengthIsClosestToTheWantedDistance) {
     const MapGrid grid = gridFromRows({"....#", ".##.#", ".#..#", ".#.##"});
     for (const auto metric : {DistanceMetric::Euclidean, DistanceMetric::Manhattan}) {
         for (int32_t wanted = 1; wanted <= 8; ++wanted) {
-            TestGenerator generator;
-            generator.reseed(static_cast<uint32_t>(wanted));
-            const PointPair pair = generator.findAngleLineClosestToDistance(grid, wanted, metric);
-            ASSERT_FALSE(generator.hasFailed());
+            TestRun t(static_cast<uint32_t>(wanted));
+            const PointPair pair =
+                nivlet::findAngleLineClosestToDistance(grid, t.engine, wanted, metric, t.run);
+            ASSERT_FALSE(t.run.failed());
             const auto length = [metric](const vq::Vector& a, const vq::Vector& b) {
                 const float dx = std::abs(b.x - a.x);
                 const float dy = std::abs(b.y - a.y);
                 return metric == DistanceMetric::Euclidean ? std::sqrt(dx * dx + dy * dy) : dx + dy;
             };
-            const PointList open = generator.findOpenCoords(grid, 1);
+            const PointList open = nivlet::findOpenCoords(grid, 1, t.run);
             float bestDeviation = 1e9f;
             for (const auto& a : open) {
                 for (const auto& b : open) {
@@ -345,11 +343,11 @@ TEST(AngleLineTest, Errors) {
          {"findAngleLineClosestToDistance: error 4 too few avalable points! avalable points: 1!"}},
     };
     for (const auto& c : cases) {
-        TestGenerator generator;
-        const PointPair pair = generator.findAngleLineClosestToDistance(
-            gridFromRows(c.rows), c.distance, DistanceMetric::Euclidean);
+        TestRun t;
+        const PointPair pair = nivlet::findAngleLineClosestToDistance(
+            gridFromRows(c.rows), t.engine, c.distance, DistanceMetric::Euclidean, t.run);
         EXPECT_EQ(pairText(pair), "(0,0)(0,0)");
-        EXPECT_EQ(generator.errors(), c.errors);
+        EXPECT_EQ(t.errors(), c.errors);
     }
 }
 

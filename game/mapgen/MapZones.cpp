@@ -1,13 +1,18 @@
-// Open areas ("zones") of a grid, and the carving that joins them into one.
+#include "game/mapgen/MapZones.hpp"
+
 #include "game/mapgen/GridAccess.hpp"
-#include "game/mapgen/MapGenerator.hpp"
+#include "game/mapgen/MapPlacement.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <string>
 
 namespace nivlet {
 
 namespace {
+
+using Clock = GenerationRun::Clock;
 
 constexpr int32_t openTile = tileValue(TileId::Open);
 
@@ -123,14 +128,14 @@ PointPair noPair() {
 
 } // namespace
 
-std::vector<Zone> MapGenerator::findZones(const MapGrid& grid) {
+std::vector<Zone> findZones(const MapGrid& grid, GenerationRun& run) {
     if (grid.empty()) {
-        reportError("FindZones: error 0 map empty!");
+        run.reportError("FindZones: error 0 map empty!");
         return {};
     }
-    const PointList open = findOpenCoords(grid, openTile);
-    if (failed()) {
-        reportError("FindZones: error 1 find open coords error!");
+    const PointList open = findOpenCoords(grid, openTile, run);
+    if (run.failed()) {
+        run.reportError("FindZones: error 1 find open coords error!");
         return {};
     }
     // The joining loop asks for the zones after every connection it carves, which makes this the
@@ -152,9 +157,9 @@ std::vector<Zone> MapGenerator::findZones(const MapGrid& grid) {
     return zones;
 }
 
-vq::Vector MapGenerator::findClosestPointInZone(const vq::Vector& point, const Zone& zone) {
+vq::Vector findClosestPointInZone(const vq::Vector& point, const Zone& zone, GenerationRun& run) {
     if (zone.empty()) {
-        reportError("find closest point in other zone: error 0 empty other points vector!");
+        run.reportError("find closest point in other zone: error 0 empty other points vector!");
         return vq::Vector(0.0f, 0.0f);
     }
     size_t best = 0;
@@ -177,26 +182,24 @@ vq::Vector MapGenerator::findClosestPointInZone(const vq::Vector& point, const Z
     return zone[best];
 }
 
-PointPair MapGenerator::findSmallestConnectionLine(const Zone& startZone,
-                                                   const std::vector<Zone>& otherZones) {
-    bool outOfTime = false;
-    return searchConnectionLine(startZone, otherZones, nullptr, outOfTime);
-}
+namespace {
 
-PointPair MapGenerator::searchConnectionLine(const Zone& startZone,
-                                             const std::vector<Zone>& otherZones,
-                                             const Clock::time_point* deadline, bool& outOfTime) {
+// findSmallestConnectionLine that gives up once the deadline (when given) or the run's time has
+// passed, with outOfTime set and no error reported.
+PointPair searchConnectionLine(const Zone& startZone, const std::vector<Zone>& otherZones,
+                               const Clock::time_point* deadline, bool& outOfTime,
+                               GenerationRun& run) {
     outOfTime = false;
     if (startZone.empty()) {
-        reportError("findSmallestConnectionLine: error 0 empty start zone!");
+        run.reportError("findSmallestConnectionLine: error 0 empty start zone!");
         return noPair();
     }
     if (otherZones.empty()) {
-        reportError("findSmallestConnectionLine: error 1 empty other zones vector!");
+        run.reportError("findSmallestConnectionLine: error 1 empty other zones vector!");
         return noPair();
     }
     if (otherZones.front().empty()) {
-        reportError("findSmallestConnectionLine: error 2 empty other zone vector 0!");
+        run.reportError("findSmallestConnectionLine: error 2 empty other zone vector 0!");
         return noPair();
     }
     std::vector<Bounds> bounds;
@@ -212,9 +215,9 @@ PointPair MapGenerator::searchConnectionLine(const Zone& startZone,
         for (size_t j = 0; j < otherZones.size(); ++j) {
             ++work;
             if (otherZones[j].empty()) {
-                reportError("findSmallestConnectionLine: error 2 empty other zone! other zones "
-                            "index: " +
-                            std::to_string(j) + "!");
+                run.reportError("findSmallestConnectionLine: error 2 empty other zone! other zones "
+                                "index: " +
+                                std::to_string(j) + "!");
                 return noPair();
             }
             // Only a strictly closer point replaces the best, so a zone that cannot hold one is
@@ -223,9 +226,9 @@ PointPair MapGenerator::searchConnectionLine(const Zone& startZone,
                 continue;
             }
             work += static_cast<int64_t>(otherZones[j].size());
-            const vq::Vector closest = findClosestPointInZone(point, otherZones[j]);
-            if (failed()) {
-                reportError("findSmallestConnectionLine: error 3 closest point search failed!");
+            const vq::Vector closest = findClosestPointInZone(point, otherZones[j], run);
+            if (run.failed()) {
+                run.reportError("findSmallestConnectionLine: error 3 closest point search failed!");
                 return noPair();
             }
             const float distance = euclidean(point, closest);
@@ -237,7 +240,7 @@ PointPair MapGenerator::searchConnectionLine(const Zone& startZone,
         // One pass over a large map can take far longer than the time limit, so the clock is
         // also looked at while it runs.
         if (meter.due(work) &&
-            ((deadline != nullptr && Clock::now() >= *deadline) || runOutOfTime())) {
+            ((deadline != nullptr && Clock::now() >= *deadline) || run.runOutOfTime())) {
             outOfTime = true;
             return noPair();
         }
@@ -245,17 +248,26 @@ PointPair MapGenerator::searchConnectionLine(const Zone& startZone,
     return best;
 }
 
-int32_t MapGenerator::eliminateDisperateZones(MapGrid& grid, const MapSettings& settings) {
+} // namespace
+
+PointPair findSmallestConnectionLine(const Zone& startZone, const std::vector<Zone>& otherZones,
+                                     GenerationRun& run) {
+    bool outOfTime = false;
+    return searchConnectionLine(startZone, otherZones, nullptr, outOfTime, run);
+}
+
+int32_t eliminateDisperateZones(MapGrid& grid, RandomEngine& engine, const MapSettings& settings,
+                                GenerationRun& run) {
     if (grid.empty()) {
-        return reportError("eliminateDisperateZones: error 0 empty map!");
+        return run.reportError("eliminateDisperateZones: error 0 empty map!");
     }
     const Clock::time_point start = Clock::now();
     const int64_t limitMillis = static_cast<int64_t>(settings.timeoutSeconds) * 990;
     const Clock::time_point deadline = start + std::chrono::milliseconds(limitMillis);
 
-    std::vector<Zone> zones = findZones(grid);
+    std::vector<Zone> zones = findZones(grid, run);
     if (zones.empty()) {
-        return reportError("eliminateDisperateZones: error 5 no open zones found!");
+        return run.reportError("eliminateDisperateZones: error 5 no open zones found!");
     }
     Zone startZone = std::move(zones.back());
     zones.pop_back();
@@ -263,35 +275,39 @@ int32_t MapGenerator::eliminateDisperateZones(MapGrid& grid, const MapSettings& 
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         // Inside a run, the run's own limit (which started earlier) counts as well.
-        if (elapsed >= limitMillis || runOutOfTime()) {
-            return reportError("eliminateDisperateZones: error 3 process timeout!");
+        if (elapsed >= limitMillis || run.runOutOfTime()) {
+            return run.reportError("eliminateDisperateZones: error 3 process timeout!");
         }
         bool outOfTime = false;
-        const PointPair line = searchConnectionLine(startZone, zones, &deadline, outOfTime);
+        const PointPair line = searchConnectionLine(startZone, zones, &deadline, outOfTime, run);
         if (outOfTime) {
-            return reportError("eliminateDisperateZones: error 3 process timeout!");
+            return run.reportError("eliminateDisperateZones: error 3 process timeout!");
         }
-        if (failed()) {
-            return reportError("eliminateDisperateZones: error 4 connection line search failed!");
+        if (run.failed()) {
+            return run.reportError(
+                "eliminateDisperateZones: error 4 connection line search failed!");
         }
         const vq::Vector& p = line.first;
         const vq::Vector& q = line.second;
-        const int32_t kind = manhattan(p, q) > 7.0f ? randomInt(0, 1) : randomInt(0, 2);
+        const int32_t kind =
+            manhattan(p, q) > 7.0f ? randomInt(engine, 0, 1) : randomInt(engine, 0, 2);
         const int32_t px = truncateCoord(p.x);
         const int32_t py = truncateCoord(p.y);
         const int32_t qx = truncateCoord(q.x);
         const int32_t qy = truncateCoord(q.y);
         if (kind == 0) {
-            drawLine(grid, diagLinePoints(px, py, qx, qy));
-            if (failed()) {
-                return reportError("eliminateDisperateZones: error 6 connection line draw failed!");
+            drawLine(grid, diagLinePoints(px, py, qx, qy), run);
+            if (run.failed()) {
+                return run.reportError(
+                    "eliminateDisperateZones: error 6 connection line draw failed!");
             }
         } else if (kind == 1) {
-            const bool first = randomInt(0, 1) == 1;
-            const bool second = randomInt(0, 1) == 1;
-            drawLine(grid, rightAngleLinePoints(px, py, qx, qy, first, second));
-            if (failed()) {
-                return reportError("eliminateDisperateZones: error 6 connection line draw failed!");
+            const bool first = randomInt(engine, 0, 1) == 1;
+            const bool second = randomInt(engine, 0, 1) == 1;
+            drawLine(grid, rightAngleLinePoints(px, py, qx, qy, first, second), run);
+            if (run.failed()) {
+                return run.reportError(
+                    "eliminateDisperateZones: error 6 connection line draw failed!");
             }
         } else {
             // Covers |dx| by |dy| tiles from the smaller corner, so it may stop one short of Q;
@@ -299,14 +315,15 @@ int32_t MapGenerator::eliminateDisperateZones(MapGrid& grid, const MapSettings& 
             const vq::Box box(vq::Vector(std::min(p.x, q.x), std::min(p.y, q.y)),
                               static_cast<float>(std::max(1, std::abs(qx - px))),
                               static_cast<float>(std::max(1, std::abs(qy - py))));
-            drawSquare(grid, box);
-            if (failed()) {
-                return reportError("eliminateDisperateZones: error 6 connection box draw failed!");
+            drawSquare(grid, box, run);
+            if (run.failed()) {
+                return run.reportError(
+                    "eliminateDisperateZones: error 6 connection box draw failed!");
             }
         }
-        zones = findZones(grid);
+        zones = findZones(grid, run);
         if (zones.empty()) {
-            return reportError(
+            return run.reportError(
                 "eliminateDisperateZones: error 7 no open zones found after joining!");
         }
         startZone = std::move(zones.back());
@@ -315,24 +332,25 @@ int32_t MapGenerator::eliminateDisperateZones(MapGrid& grid, const MapSettings& 
     return 0;
 }
 
-PointPair MapGenerator::findAngleLineClosestToDistance(const MapGrid& grid, int32_t distance,
-                                                       DistanceMetric metric) {
+PointPair findAngleLineClosestToDistance(const MapGrid& grid, RandomEngine& engine,
+                                         int32_t distance, DistanceMetric metric,
+                                         GenerationRun& run) {
     if (grid.empty()) {
-        reportError("findAngleLineClosestToDistance: error 0 empty map!");
+        run.reportError("findAngleLineClosestToDistance: error 0 empty map!");
         return noPair();
     }
     if (distance < 1) {
-        reportError("findAngleLineClosestToDistance: error 1 invalid distance of: " +
-                    std::to_string(distance) + "!");
+        run.reportError("findAngleLineClosestToDistance: error 1 invalid distance of: " +
+                        std::to_string(distance) + "!");
         return noPair();
     }
-    const PointList candidates = generateRandomOpenCoordList(grid, openTile);
-    if (failed()) {
-        reportError("findAngleLineClosestToDistance: error 2 avalable point retreival failed!");
+    const PointList candidates = generateRandomOpenCoordList(grid, engine, openTile, run);
+    if (run.failed()) {
+        run.reportError("findAngleLineClosestToDistance: error 2 avalable point retreival failed!");
         return noPair();
     }
     if (candidates.size() < 2) {
-        reportError(
+        run.reportError(
             "findAngleLineClosestToDistance: error 4 too few avalable points! avalable points: " +
             std::to_string(candidates.size()) + "!");
         return noPair();
@@ -347,7 +365,7 @@ PointPair MapGenerator::findAngleLineClosestToDistance(const MapGrid& grid, int3
     for (const auto& a : candidates) {
         // Every pair is compared; inside a run whose time is up the search ends with the best
         // pair so far, and the run stops at its next timeout check.
-        if (meter.due(static_cast<int64_t>(candidates.size())) && runOutOfTime()) {
+        if (meter.due(static_cast<int64_t>(candidates.size())) && run.runOutOfTime()) {
             break;
         }
         for (const auto& b : candidates) {

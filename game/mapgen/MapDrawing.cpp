@@ -1,9 +1,10 @@
-// Drawing primitives and grid queries of the generation context.
+#include "game/mapgen/MapDrawing.hpp"
+
 #include "game/mapgen/GridAccess.hpp"
-#include "game/mapgen/MapGenerator.hpp"
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace nivlet {
 
@@ -14,23 +15,23 @@ constexpr int32_t filledTile = tileValue(TileId::Filled);
 
 } // namespace
 
-int32_t MapGenerator::drawLine(MapGrid& grid, const PointList& line) {
+int32_t drawLine(MapGrid& grid, const PointList& line, GenerationRun& run) {
     if (grid.empty()) {
-        return reportError("drawLineError: error 0 map empty!");
+        return run.reportError("drawLineError: error 0 map empty!");
     }
     if (line.empty()) {
-        return reportError("drawLineError: error 1 line empty!");
+        return run.reportError("drawLineError: error 1 line empty!");
     }
     for (const auto& point : line) {
         const int32_t x = truncateCoord(point.x);
         if (x < 0 || x >= columnCount(grid)) {
-            return reportError(
+            return run.reportError(
                 "drawLineError: error 2 line extends outside map! invalid point is x: " +
                 formatFixed(point.x) + " map size is: Width: " + std::to_string(grid.size()) + "!");
         }
         const int32_t y = truncateCoord(point.y);
         if (y < 0 || y >= columnLength(grid, x)) {
-            return reportError(
+            return run.reportError(
                 "drawLineError: error 2 line extends outside map! invalid point is " +
                 std::string(" y: ") + formatFixed(point.y) +
                 " map size is: " + " height: " + std::to_string(columnLength(grid, x)) + "!");
@@ -40,23 +41,23 @@ int32_t MapGenerator::drawLine(MapGrid& grid, const PointList& line) {
     return 0;
 }
 
-int32_t MapGenerator::drawSquare(MapGrid& grid, const vq::Box& box) {
+int32_t drawSquare(MapGrid& grid, const vq::Box& box, GenerationRun& run) {
     if (grid.empty()) {
-        return reportError("drawSquare: error 0 map empty!");
+        return run.reportError("drawSquare: error 0 map empty!");
     }
     const int32_t width = truncateCoord(box.width);
     const int32_t height = truncateCoord(box.height);
     const int32_t x = truncateCoord(box.corner.x);
     const int32_t y = truncateCoord(box.corner.y);
     if (width < 1 || height < 1 || x < 0 || y < 0) {
-        return reportError(
+        return run.reportError(
             "drawSquare: error 1 invalid square dimensions or coordinates! values are: width:" +
             std::to_string(width) + " height: " + std::to_string(height) +
             " x: " + std::to_string(x) + " y: " + std::to_string(y) + "!");
     }
     const int64_t lastX = static_cast<int64_t>(x) + width - 1;
     if (lastX >= columnCount(grid)) {
-        return reportError(
+        return run.reportError(
             "drawSquare: error 2 invalid square size or coordinates! values are: max square x: " +
             std::to_string(lastX) + " map width: " + std::to_string(grid.size()) + "!");
     }
@@ -64,7 +65,7 @@ int32_t MapGenerator::drawSquare(MapGrid& grid, const vq::Box& box) {
     for (int32_t column = x; column <= lastX; ++column) {
         for (int64_t row = y; row <= lastY; ++row) {
             if (row >= columnLength(grid, column)) {
-                return reportError(
+                return run.reportError(
                     "drawSquare: error 3 invalid square size or coordinates! values are: y:" +
                     std::to_string(row) + " map x: " + std::to_string(column) +
                     " map height at map x: " + std::to_string(columnLength(grid, column)) + "!");
@@ -75,31 +76,31 @@ int32_t MapGenerator::drawSquare(MapGrid& grid, const vq::Box& box) {
     return 0;
 }
 
-int32_t MapGenerator::squarePlot(MapGrid& grid, const vq::Vector& point) {
+int32_t squarePlot(MapGrid& grid, const vq::Vector& point, GenerationRun& run) {
     if (grid.empty()) {
-        return reportError("squarePlot: error 0 empty map!");
+        return run.reportError("squarePlot: error 0 empty map!");
     }
     const int32_t x = truncateCoord(point.x);
     const int32_t y = truncateCoord(point.y);
     const std::string columns = std::to_string(grid.size());
     if (x < 0 || x >= columnCount(grid)) {
-        return reportError("squarePlot: error 1 plot corner 0 x invalid! values: pos x: " +
-                           std::to_string(x) + " map x: " + columns + "!");
+        return run.reportError("squarePlot: error 1 plot corner 0 x invalid! values: pos x: " +
+                               std::to_string(x) + " map x: " + columns + "!");
     }
     const int32_t length = columnLength(grid, x);
     if (y < 0 || y >= length) {
-        return reportError("squarePlot: error 2 corner 0 Y invalid! values: pos y: " +
-                           std::to_string(y) + " map Y: " + std::to_string(length) + "!");
+        return run.reportError("squarePlot: error 2 corner 0 Y invalid! values: pos y: " +
+                               std::to_string(y) + " map Y: " + std::to_string(length) + "!");
     }
     if (x + 1 >= columnCount(grid)) {
-        return reportError("squarePlot: error 3 corner 1 x invalid! values: pos x: " +
-                           std::to_string(x) + " map x: " + columns + "!");
+        return run.reportError("squarePlot: error 3 corner 1 x invalid! values: pos x: " +
+                               std::to_string(x) + " map x: " + columns + "!");
     }
     // The right-hand column may be shorter in a ragged grid; it is checked like the left one.
     const int32_t reach = std::min(length, columnLength(grid, x + 1));
     if (y + 1 >= reach) {
-        return reportError("squarePlot: error 4 corner 1 Y invalid! values: pos y: " +
-                           std::to_string(y) + " map Y: " + std::to_string(reach) + "!");
+        return run.reportError("squarePlot: error 4 corner 1 Y invalid! values: pos y: " +
+                               std::to_string(y) + " map Y: " + std::to_string(reach) + "!");
     }
     tileAt(grid, x, y) = openTile;
     tileAt(grid, x + 1, y) = openTile;
@@ -108,7 +109,7 @@ int32_t MapGenerator::squarePlot(MapGrid& grid, const vq::Vector& point) {
     return 0;
 }
 
-PointList MapGenerator::diagLinePoints(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+PointList diagLinePoints(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     PointList line;
     const auto emit = [&line](int32_t x, int32_t y) {
         line.emplace_back(static_cast<float>(x), static_cast<float>(y));
@@ -169,8 +170,8 @@ PointList MapGenerator::diagLinePoints(int32_t x1, int32_t y1, int32_t x2, int32
     return line;
 }
 
-PointList MapGenerator::rightAngleLinePoints(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                                             bool first, bool second) {
+PointList rightAngleLinePoints(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool first,
+                               bool second) {
     PointList line;
     const int32_t left = std::min(x1, x2);
     const int32_t right = std::max(x1, x2);
@@ -207,15 +208,15 @@ PointList MapGenerator::rightAngleLinePoints(int32_t x1, int32_t y1, int32_t x2,
     return line;
 }
 
-PointList MapGenerator::floodfillReturnCoords(MapGrid& grid, const vq::Vector& start) {
+PointList floodfillReturnCoords(MapGrid& grid, const vq::Vector& start, GenerationRun& run) {
     if (grid.empty()) {
-        reportError("floodfillReturnCoords: error 0 map empty!");
+        run.reportError("floodfillReturnCoords: error 0 map empty!");
         return {};
     }
     const int32_t startX = truncateCoord(start.x);
     const int32_t startY = truncateCoord(start.y);
     if (!insideGrid(grid, startX, startY)) {
-        reportError("floodfillreturnCoords: error 1 point outside map!");
+        run.reportError("floodfillreturnCoords: error 1 point outside map!");
         return {};
     }
     PointList filled;
@@ -245,9 +246,9 @@ PointList MapGenerator::floodfillReturnCoords(MapGrid& grid, const vq::Vector& s
     return filled;
 }
 
-PointList MapGenerator::findOpenCoords(const MapGrid& grid, int32_t value) {
+PointList findOpenCoords(const MapGrid& grid, int32_t value, GenerationRun& run) {
     if (grid.empty()) {
-        reportError("findOpenCoords: error 0 map empty!");
+        run.reportError("findOpenCoords: error 0 map empty!");
         return {};
     }
     PointList points;
@@ -255,7 +256,7 @@ PointList MapGenerator::findOpenCoords(const MapGrid& grid, int32_t value) {
     for (int32_t x = 0; x < columnCount(grid); ++x) {
         const auto& column = grid[static_cast<size_t>(x)];
         if (column.empty()) {
-            reportError("FindOpenCoords: error 1 map collumn empty!");
+            run.reportError("FindOpenCoords: error 1 map collumn empty!");
             return {};
         }
         for (int32_t y = 0; y < static_cast<int32_t>(column.size()); ++y) {
@@ -267,15 +268,16 @@ PointList MapGenerator::findOpenCoords(const MapGrid& grid, int32_t value) {
     return points;
 }
 
-int32_t MapGenerator::findOpenCoordsCount(const MapGrid& grid) {
+int32_t findOpenCoordsCount(const MapGrid& grid, GenerationRun& run) {
     if (grid.empty()) {
-        return reportError("FindOpencoordsCount: error 0 map empty!");
+        return run.reportError("FindOpencoordsCount: error 0 map empty!");
     }
     int32_t count = 0;
     for (size_t x = 0; x < grid.size(); ++x) {
         if (grid[x].empty()) {
-            return reportError("FindOpenCoordsCount: error 1 map collumn empty! empty y at x: " +
-                               std::to_string(x) + "!");
+            return run.reportError(
+                "FindOpenCoordsCount: error 1 map collumn empty! empty y at x: " +
+                std::to_string(x) + "!");
         }
         count += static_cast<int32_t>(std::count(grid[x].begin(), grid[x].end(), openTile));
     }

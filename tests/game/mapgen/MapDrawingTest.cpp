@@ -1,4 +1,4 @@
-#include "game/mapgen/MapGenerator.hpp"
+#include "game/mapgen/MapDrawing.hpp"
 
 #include "tests/game/mapgen/MapGenTestSupport.hpp"
 
@@ -17,20 +17,20 @@
 
 namespace {
 
-using nivlet::MapGenerator;
+using nivlet::GenerationRun;
 using nivlet::MapGrid;
 using nivlet::PointList;
 using nivlet::test::gridFromRows;
 using nivlet::test::point;
 using nivlet::test::pointsText;
 using nivlet::test::rowsOf;
-using nivlet::test::TestGenerator;
+using nivlet::test::TestRun;
 
 // One edit of a grid: what it starts as, what it ends as, and the error it reports ("" for none).
 struct EditCase {
     const char* name;
     std::vector<std::string> before;
-    std::function<int32_t(MapGenerator&, MapGrid&)> edit;
+    std::function<int32_t(GenerationRun&, MapGrid&)> edit;
     std::vector<std::string> after;
     std::string error;
 };
@@ -44,29 +44,29 @@ class GridEditTest : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(GridEditTest, ResultGridAndMessage) {
     const EditCase& c = GetParam();
-    TestGenerator generator;
+    TestRun t;
     MapGrid grid = gridFromRows(c.before);
-    const int32_t result = c.edit(generator, grid);
+    const int32_t result = c.edit(t.run, grid);
     EXPECT_EQ(rowsOf(grid), c.after);
     if (c.error.empty()) {
         EXPECT_EQ(result, 0);
-        EXPECT_FALSE(generator.hasFailed());
-        EXPECT_TRUE(generator.errors().empty());
+        EXPECT_FALSE(t.run.failed());
+        EXPECT_TRUE(t.errors().empty());
     } else {
         EXPECT_EQ(result, -1);
-        EXPECT_TRUE(generator.hasFailed());
-        EXPECT_EQ(generator.errors(), std::vector<std::string>{c.error});
+        EXPECT_TRUE(t.run.failed());
+        EXPECT_EQ(t.errors(), std::vector<std::string>{c.error});
     }
 }
 
 const std::vector<std::string> trees = {"####", "####", "####"};
 
-int32_t line(MapGenerator& g, MapGrid& grid, const PointList& points) {
-    return g.drawLine(grid, points);
+int32_t line(GenerationRun& run, MapGrid& grid, const PointList& points) {
+    return nivlet::drawLine(grid, points, run);
 }
 
-int32_t square(MapGenerator& g, MapGrid& grid, float x, float y, float w, float h) {
-    return g.drawSquare(grid, vq::Box(vq::Vector(x, y), w, h));
+int32_t square(GenerationRun& run, MapGrid& grid, float x, float y, float w, float h) {
+    return nivlet::drawSquare(grid, vq::Box(vq::Vector(x, y), w, h), run);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,34 +74,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EditCase{"opens_every_point",
                  trees,
-                 [](MapGenerator& g, MapGrid& m) {
-                     return line(g, m, {point(0, 0), point(1, 1), point(3, 2)});
+                 [](GenerationRun& r, MapGrid& m) {
+                     return line(r, m, {point(0, 0), point(1, 1), point(3, 2)});
                  },
                  {".###", "#.##", "###."},
                  ""},
         EditCase{"empty_map",
                  {},
-                 [](MapGenerator& g, MapGrid& m) { return line(g, m, {point(0, 0)}); },
+                 [](GenerationRun& r, MapGrid& m) { return line(r, m, {point(0, 0)}); },
                  {},
                  "drawLineError: error 0 map empty!"},
-        EditCase{"empty_line", trees, [](MapGenerator& g, MapGrid& m) { return line(g, m, {}); },
+        EditCase{"empty_line", trees, [](GenerationRun& r, MapGrid& m) { return line(r, m, {}); },
                  trees, "drawLineError: error 1 line empty!"},
         EditCase{"third_point_right_of_map_keeps_first_two",
                  trees,
-                 [](MapGenerator& g, MapGrid& m) {
-                     return line(g, m, {point(0, 0), point(1, 0), point(4, 0), point(2, 0)});
+                 [](GenerationRun& r, MapGrid& m) {
+                     return line(r, m, {point(0, 0), point(1, 0), point(4, 0), point(2, 0)});
                  },
                  {"..##", "####", "####"},
                  "drawLineError: error 2 line extends outside map! invalid point is x: 4.000000 "
                  "map size is: Width: 4!"},
         EditCase{"point_left_of_map", trees,
-                 [](MapGenerator& g, MapGrid& m) { return line(g, m, {point(-1, 0)}); }, trees,
+                 [](GenerationRun& r, MapGrid& m) { return line(r, m, {point(-1, 0)}); }, trees,
                  "drawLineError: error 2 line extends outside map! invalid point is x: -1.000000 "
                  "map size is: Width: 4!"},
         EditCase{"point_below_map",
                  trees,
-                 [](MapGenerator& g, MapGrid& m) {
-                     return line(g, m, {point(2, 1), point(2, 3)});
+                 [](GenerationRun& r, MapGrid& m) {
+                     return line(r, m, {point(2, 1), point(2, 3)});
                  },
                  {"####", "##.#", "####"},
                  "drawLineError: error 2 line extends outside map! invalid point is  y: 3.000000 "
@@ -113,34 +113,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EditCase{"opens_the_box",
                  trees,
-                 [](MapGenerator& g, MapGrid& m) { return square(g, m, 1, 1, 3, 2); },
+                 [](GenerationRun& r, MapGrid& m) { return square(r, m, 1, 1, 3, 2); },
                  {"####", "#...", "#..."},
                  ""},
         EditCase{"empty_map",
                  {},
-                 [](MapGenerator& g, MapGrid& m) { return square(g, m, 0, 0, 1, 1); },
+                 [](GenerationRun& r, MapGrid& m) { return square(r, m, 0, 0, 1, 1); },
                  {},
                  "drawSquare: error 0 map empty!"},
         EditCase{"zero_width", trees,
-                 [](MapGenerator& g, MapGrid& m) { return square(g, m, 1, 1, 0, 2); }, trees,
+                 [](GenerationRun& r, MapGrid& m) { return square(r, m, 1, 1, 0, 2); }, trees,
                  "drawSquare: error 1 invalid square dimensions or coordinates! values are: "
                  "width:0 height: 2 x: 1 y: 1!"},
         EditCase{"negative_corner", trees,
-                 [](MapGenerator& g, MapGrid& m) { return square(g, m, 0, -1, 2, 2); }, trees,
+                 [](GenerationRun& r, MapGrid& m) { return square(r, m, 0, -1, 2, 2); }, trees,
                  "drawSquare: error 1 invalid square dimensions or coordinates! values are: "
                  "width:2 height: 2 x: 0 y: -1!"},
         EditCase{"sizes_truncate_toward_zero",
                  trees,
-                 [](MapGenerator& g, MapGrid& m) { return square(g, m, 0.9f, 0.5f, 1.9f, 1.2f); },
+                 [](GenerationRun& r, MapGrid& m) { return square(r, m, 0.9f, 0.5f, 1.9f, 1.2f); },
                  {".###", "####", "####"},
                  ""},
         EditCase{"right_edge_past_map_changes_nothing", trees,
-                 [](MapGenerator& g, MapGrid& m) { return square(g, m, 2, 0, 3, 1); }, trees,
+                 [](GenerationRun& r, MapGrid& m) { return square(r, m, 2, 0, 3, 1); }, trees,
                  "drawSquare: error 2 invalid square size or coordinates! values are: max square "
                  "x: 4 map width: 4!"},
         EditCase{"bottom_past_map_keeps_rows_already_opened",
                  trees,
-                 [](MapGenerator& g, MapGrid& m) { return square(g, m, 0, 1, 2, 3); },
+                 [](GenerationRun& r, MapGrid& m) { return square(r, m, 0, 1, 2, 3); },
                  {"####", ".###", ".###"},
                  "drawSquare: error 3 invalid square size or coordinates! values are: y:3 map x: 0 "
                  "map height at map x: 3!"}),
@@ -151,47 +151,48 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EditCase{"opens_two_by_two",
                  trees,
-                 [](MapGenerator& g, MapGrid& m) { return g.squarePlot(m, point(2, 1)); },
+                 [](GenerationRun& r, MapGrid& m) { return nivlet::squarePlot(m, point(2, 1), r); },
                  {"####", "##..", "##.."},
                  ""},
         EditCase{"empty_map",
                  {},
-                 [](MapGenerator& g, MapGrid& m) { return g.squarePlot(m, point(0, 0)); },
+                 [](GenerationRun& r, MapGrid& m) { return nivlet::squarePlot(m, point(0, 0), r); },
                  {},
                  "squarePlot: error 0 empty map!"},
-        EditCase{"corner_0_x", trees,
-                 [](MapGenerator& g, MapGrid& m) { return g.squarePlot(m, point(-1, 0)); }, trees,
-                 "squarePlot: error 1 plot corner 0 x invalid! values: pos x: -1 map x: 4!"},
+        EditCase{
+            "corner_0_x", trees,
+            [](GenerationRun& r, MapGrid& m) { return nivlet::squarePlot(m, point(-1, 0), r); },
+            trees, "squarePlot: error 1 plot corner 0 x invalid! values: pos x: -1 map x: 4!"},
         EditCase{"corner_0_y", trees,
-                 [](MapGenerator& g, MapGrid& m) { return g.squarePlot(m, point(0, 3)); }, trees,
-                 "squarePlot: error 2 corner 0 Y invalid! values: pos y: 3 map Y: 3!"},
+                 [](GenerationRun& r, MapGrid& m) { return nivlet::squarePlot(m, point(0, 3), r); },
+                 trees, "squarePlot: error 2 corner 0 Y invalid! values: pos y: 3 map Y: 3!"},
         EditCase{"corner_1_x", trees,
-                 [](MapGenerator& g, MapGrid& m) { return g.squarePlot(m, point(3, 0)); }, trees,
-                 "squarePlot: error 3 corner 1 x invalid! values: pos x: 3 map x: 4!"},
+                 [](GenerationRun& r, MapGrid& m) { return nivlet::squarePlot(m, point(3, 0), r); },
+                 trees, "squarePlot: error 3 corner 1 x invalid! values: pos x: 3 map x: 4!"},
         EditCase{"corner_1_y", trees,
-                 [](MapGenerator& g, MapGrid& m) { return g.squarePlot(m, point(0, 2)); }, trees,
-                 "squarePlot: error 4 corner 1 Y invalid! values: pos y: 2 map Y: 3!"}),
+                 [](GenerationRun& r, MapGrid& m) { return nivlet::squarePlot(m, point(0, 2), r); },
+                 trees, "squarePlot: error 4 corner 1 Y invalid! values: pos y: 2 map Y: 3!"}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
 TEST(DrawSquareTest, BoxPastTheRightEdgeOfTheGameMapChangesNothing) {
-    TestGenerator generator;
+    TestRun t;
     MapGrid grid = nivlet::makeGrid(53, 26, 2);
     const MapGrid before = grid;
-    EXPECT_EQ(generator.drawSquare(grid, vq::Box(point(50, 0), 4, 1)), -1);
+    EXPECT_EQ(nivlet::drawSquare(grid, vq::Box(point(50, 0), 4, 1), t.run), -1);
     EXPECT_EQ(grid, before);
-    EXPECT_EQ(generator.errors(),
+    EXPECT_EQ(t.errors(),
               std::vector<std::string>{"drawSquare: error 2 invalid square size or coordinates! "
                                        "values are: max square x: 53 map width: 53!"});
 }
 
 TEST(DrawSquareTest, ShortColumnStopsTheBoxPartWay) {
-    TestGenerator generator;
+    TestRun t;
     MapGrid grid = gridFromRows(trees);
     grid[1].resize(1);
-    EXPECT_EQ(generator.drawSquare(grid, vq::Box(point(0, 0), 2, 2)), -1);
+    EXPECT_EQ(nivlet::drawSquare(grid, vq::Box(point(0, 0), 2, 2), t.run), -1);
     EXPECT_EQ(grid[0], (std::vector<int32_t>{1, 1, 2}));
     EXPECT_EQ(grid[1], (std::vector<int32_t>{1}));
-    EXPECT_EQ(generator.errors(),
+    EXPECT_EQ(t.errors(),
               std::vector<std::string>{"drawSquare: error 3 invalid square size or coordinates! "
                                        "values are: y:1 map x: 1 map height at map x: 1!"});
 }
@@ -211,7 +212,7 @@ class DiagLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(DiagLineTest, Points) {
     const LineCase& c = GetParam();
-    EXPECT_EQ(pointsText(MapGenerator::diagLinePoints(c.x1, c.y1, c.x2, c.y2)), c.points);
+    EXPECT_EQ(pointsText(nivlet::diagLinePoints(c.x1, c.y1, c.x2, c.y2)), c.points);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,7 +231,7 @@ TEST(DiagLineTest, EveryLineRunsFromEndToEndThroughSharedEdges) {
         for (int32_t y1 = -3; y1 <= 3; ++y1) {
             for (int32_t x2 = -3; x2 <= 3; ++x2) {
                 for (int32_t y2 = -3; y2 <= 3; ++y2) {
-                    const PointList line = MapGenerator::diagLinePoints(x1, y1, x2, y2);
+                    const PointList line = nivlet::diagLinePoints(x1, y1, x2, y2);
                     const std::string where = pointsText(line);
                     ASSERT_FALSE(line.empty());
                     // Straight runs go from the smaller to the larger coordinate.
@@ -266,9 +267,8 @@ class RightAngleLineTest : public ::testing::TestWithParam<AngleCase> {};
 
 TEST_P(RightAngleLineTest, Points) {
     const AngleCase& c = GetParam();
-    EXPECT_EQ(
-        pointsText(MapGenerator::rightAngleLinePoints(c.x1, c.y1, c.x2, c.y2, c.first, c.second)),
-        c.points);
+    EXPECT_EQ(pointsText(nivlet::rightAngleLinePoints(c.x1, c.y1, c.x2, c.y2, c.first, c.second)),
+              c.points);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -288,12 +288,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<AngleCase>& info) { return std::string(info.param.name); });
 
 TEST(FloodFillTest, FillsTheFourConnectedAreaBreadthFirst) {
-    TestGenerator generator;
+    TestRun t;
     MapGrid grid = gridFromRows({"..#.", ".#..", "...#", "##.#"});
-    const PointList filled = generator.floodfillReturnCoords(grid, point(0, 0));
+    const PointList filled = nivlet::floodfillReturnCoords(grid, point(0, 0), t.run);
     EXPECT_EQ(pointsText(filled), "(0,0)(1,0)(0,1)(0,2)(1,2)(2,2)(2,1)(2,3)(3,1)(3,0)");
     EXPECT_EQ(rowsOf(grid), (std::vector<std::string>{"xx#x", "x#xx", "xxx#", "##x#"}));
-    EXPECT_FALSE(generator.hasFailed());
+    EXPECT_FALSE(t.run.failed());
 }
 
 // The fill marks tiles as it queues them; the textbook form marks them as it takes them out and
@@ -337,8 +337,8 @@ TEST(FloodFillTest, SameAsTheQueueWithAVisitedSet) {
         const int32_t y = static_cast<int32_t>(engine() % grid.front().size());
         MapGrid expectedGrid = grid;
         const PointList expected = textbook(expectedGrid, x, y);
-        TestGenerator generator;
-        EXPECT_EQ(pointsText(generator.floodfillReturnCoords(grid, point(x, y))),
+        TestRun t;
+        EXPECT_EQ(pointsText(nivlet::floodfillReturnCoords(grid, point(x, y), t.run)),
                   pointsText(expected))
             << "round " << round;
         EXPECT_EQ(grid, expectedGrid) << "round " << round;
@@ -346,21 +346,21 @@ TEST(FloodFillTest, SameAsTheQueueWithAVisitedSet) {
 }
 
 TEST(FloodFillTest, StartOnATreeFillsNothingAndReportsNothing) {
-    TestGenerator generator;
+    TestRun t;
     MapGrid grid = gridFromRows({".#", "#."});
-    EXPECT_TRUE(generator.floodfillReturnCoords(grid, point(1, 0)).empty());
+    EXPECT_TRUE(nivlet::floodfillReturnCoords(grid, point(1, 0), t.run).empty());
     EXPECT_EQ(rowsOf(grid), (std::vector<std::string>{".#", "#."}));
-    EXPECT_FALSE(generator.hasFailed());
+    EXPECT_FALSE(t.run.failed());
 }
 
 TEST(FloodFillTest, Errors) {
-    TestGenerator generator;
+    TestRun t;
     MapGrid empty;
-    EXPECT_TRUE(generator.floodfillReturnCoords(empty, point(0, 0)).empty());
+    EXPECT_TRUE(nivlet::floodfillReturnCoords(empty, point(0, 0), t.run).empty());
     MapGrid grid = gridFromRows({"..", ".."});
-    EXPECT_TRUE(generator.floodfillReturnCoords(grid, point(-1, 0)).empty());
-    EXPECT_TRUE(generator.floodfillReturnCoords(grid, point(0, 2)).empty());
-    EXPECT_EQ(generator.errors(),
+    EXPECT_TRUE(nivlet::floodfillReturnCoords(grid, point(-1, 0), t.run).empty());
+    EXPECT_TRUE(nivlet::floodfillReturnCoords(grid, point(0, 2), t.run).empty());
+    EXPECT_EQ(t.errors(),
               (std::vector<std::string>{"floodfillReturnCoords: error 0 map empty!",
                                         "floodfillreturnCoords: error 1 point outside map!",
                                         "floodfillreturnCoords: error 1 point outside map!"}));
@@ -368,29 +368,28 @@ TEST(FloodFillTest, Errors) {
 }
 
 TEST(FindOpenCoordsTest, ListsMatchingTilesColumnByColumn) {
-    TestGenerator generator;
+    TestRun t;
     const MapGrid grid = nivlet::makeGrid(3, 2, 2);
-    EXPECT_EQ(pointsText(generator.findOpenCoords(grid, 2)), "(0,0)(0,1)(1,0)(1,1)(2,0)(2,1)");
+    EXPECT_EQ(pointsText(nivlet::findOpenCoords(grid, 2, t.run)), "(0,0)(0,1)(1,0)(1,1)(2,0)(2,1)");
     const MapGrid mixed = gridFromRows({".#.", "@.."});
-    EXPECT_EQ(pointsText(generator.findOpenCoords(mixed, 1)), "(0,0)(1,1)(2,0)(2,1)");
-    EXPECT_EQ(generator.findOpenCoordsCount(mixed), 4);
-    EXPECT_FALSE(generator.hasFailed());
+    EXPECT_EQ(pointsText(nivlet::findOpenCoords(mixed, 1, t.run)), "(0,0)(1,1)(2,0)(2,1)");
+    EXPECT_EQ(nivlet::findOpenCoordsCount(mixed, t.run), 4);
+    EXPECT_FALSE(t.run.failed());
 }
 
 TEST(FindOpenCoordsTest, EmptyMapAndEmptyColumn) {
-    TestGenerator generator;
+    TestRun t;
     MapGrid grid = gridFromRows({"..", ".."});
     grid[1].clear();
-    EXPECT_TRUE(generator.findOpenCoords({}, 1).empty());
-    EXPECT_TRUE(generator.findOpenCoords(grid, 1).empty());
-    EXPECT_EQ(generator.findOpenCoordsCount({}), -1);
-    EXPECT_EQ(generator.findOpenCoordsCount(grid), -1);
-    EXPECT_EQ(
-        generator.errors(),
-        (std::vector<std::string>{
-            "findOpenCoords: error 0 map empty!", "FindOpenCoords: error 1 map collumn empty!",
-            "FindOpencoordsCount: error 0 map empty!",
-            "FindOpenCoordsCount: error 1 map collumn empty! empty y at x: 1!"}));
+    EXPECT_TRUE(nivlet::findOpenCoords({}, 1, t.run).empty());
+    EXPECT_TRUE(nivlet::findOpenCoords(grid, 1, t.run).empty());
+    EXPECT_EQ(nivlet::findOpenCoordsCount({}, t.run), -1);
+    EXPECT_EQ(nivlet::findOpenCoordsCount(grid, t.run), -1);
+    EXPECT_EQ(t.errors(), (std::vector<std::string>{
+                              "findOpenCoords: error 0 map empty!",
+                              "FindOpenCoords: error 1 map collumn empty!",
+                              "FindOpencoordsCount: error 0 map empty!",
+                              "FindOpenCoordsCount: error 1 map collumn empty! empty y at x: 1!"}));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "game/mapgen/MapGenerator.hpp"
+#include "game/mapgen/MapPlacement.hpp"
 
 #include "tests/game/mapgen/MapGenTestSupport.hpp"
 
@@ -20,7 +20,7 @@ using nivlet::test::gridFromRows;
 using nivlet::test::point;
 using nivlet::test::pointsText;
 using nivlet::test::rowsOf;
-using nivlet::test::TestGenerator;
+using nivlet::test::TestRun;
 
 int32_t countTiles(const MapGrid& grid, int32_t tile) {
     int32_t count = 0;
@@ -38,12 +38,12 @@ std::mt19937 afterShuffle(std::mt19937 engine, size_t n) {
 }
 
 TEST(RandomOpenCoordTest, ListIsAShuffleOfTheMatchingTiles) {
-    TestGenerator generator;
+    TestRun t;
     const MapGrid grid = gridFromRows({".#..", "#..#", "..##"});
-    const std::mt19937 engineBefore = generator.getRandomEngine();
-    PointList shuffled = generator.generateRandomOpenCoordList(grid, 1);
-    EXPECT_TRUE(generator.getRandomEngine() == afterShuffle(engineBefore, 7));
-    PointList inOrder = generator.findOpenCoords(grid, 1);
+    const std::mt19937 engineBefore = t.engine;
+    PointList shuffled = nivlet::generateRandomOpenCoordList(grid, t.engine, 1, t.run);
+    EXPECT_TRUE(t.engine == afterShuffle(engineBefore, 7));
+    PointList inOrder = nivlet::findOpenCoords(grid, 1, t.run);
     EXPECT_NE(pointsText(shuffled), pointsText(inOrder));
     const auto byPosition = [](const vq::Vector& a, const vq::Vector& b) {
         return a.x < b.x || (a.x == b.x && a.y < b.y);
@@ -53,16 +53,16 @@ TEST(RandomOpenCoordTest, ListIsAShuffleOfTheMatchingTiles) {
 }
 
 TEST(RandomOpenCoordTest, SingleCoordCoversEveryOpenTile) {
-    TestGenerator generator;
+    TestRun t;
     const MapGrid grid = gridFromRows({".#.", "##."});
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {
-        seen.insert(pointsText({generator.generateRandomOpenCoord(grid)}));
+        seen.insert(pointsText({nivlet::generateRandomOpenCoord(grid, t.engine, t.run)}));
     }
     EXPECT_EQ(seen, (std::set<std::string>{"(0,0)", "(2,0)", "(2,1)"}));
 }
 
-// Each case on a fresh generator: once a run has failed, every later routine sees the failed
+// Each case on a fresh run: once a run has failed, every later routine sees the failed
 // stage and reports its retrieval as failed too.
 TEST(RandomOpenCoordTest, Errors) {
     const MapGrid closed = gridFromRows({"##"});
@@ -79,31 +79,33 @@ TEST(RandomOpenCoordTest, Errors) {
         {&closed, false, "generateRandomOpenCoord: error 2 no open space!"},
     };
     for (const auto& c : cases) {
-        TestGenerator generator;
+        TestRun t;
         if (c.list) {
-            EXPECT_TRUE(generator.generateRandomOpenCoordList(*c.grid, 1).empty());
+            EXPECT_TRUE(nivlet::generateRandomOpenCoordList(*c.grid, t.engine, 1, t.run).empty());
         } else {
-            EXPECT_EQ(pointsText({generator.generateRandomOpenCoord(*c.grid)}), "(0,0)");
+            EXPECT_EQ(pointsText({nivlet::generateRandomOpenCoord(*c.grid, t.engine, t.run)}),
+                      "(0,0)");
         }
-        EXPECT_EQ(generator.errors(), std::vector<std::string>{c.error});
+        EXPECT_EQ(t.errors(), std::vector<std::string>{c.error});
     }
 }
 
 TEST(RandomOpenCoordTest, AFailedRunMakesTheListFail) {
-    TestGenerator generator;
-    generator.reportError("earlier");
-    EXPECT_TRUE(generator.generateRandomOpenCoordList(gridFromRows({".."}), 1).empty());
-    EXPECT_EQ(generator.errors(),
+    TestRun t;
+    t.run.reportError("earlier");
+    EXPECT_TRUE(
+        nivlet::generateRandomOpenCoordList(gridFromRows({".."}), t.engine, 1, t.run).empty());
+    EXPECT_EQ(t.errors(),
               (std::vector<std::string>{
                   "earlier", "generateRandomOpenCoordList: error 1 retreive empty space failed!"}));
 }
 
 TEST(SprinkleTest, PutsExactlyTheCountOnOpenTiles) {
-    TestGenerator generator;
+    TestRun t;
     const MapGrid before = gridFromRows({"..#...", ".#....", "...#.."});
     MapGrid grid = before;
-    ASSERT_EQ(generator.sprinkleTrees(grid, 5), 0);
-    ASSERT_EQ(generator.sprinkleSeeds(grid, 4), 0);
+    ASSERT_EQ(nivlet::sprinkleTrees(grid, t.engine, 5, t.run), 0);
+    ASSERT_EQ(nivlet::sprinkleSeeds(grid, t.engine, 4, t.run), 0);
     EXPECT_EQ(countTiles(grid, 2), 3 + 5);
     EXPECT_EQ(countTiles(grid, 3), 4);
     EXPECT_EQ(countTiles(grid, 1), 15 - 5 - 4);
@@ -117,12 +119,12 @@ TEST(SprinkleTest, PutsExactlyTheCountOnOpenTiles) {
 }
 
 TEST(SprinkleTest, CountZeroChangesNothingButStillShuffles) {
-    TestGenerator generator;
+    TestRun t;
     MapGrid grid = gridFromRows({"..#", "#.."});
-    const std::mt19937 engineBefore = generator.getRandomEngine();
-    EXPECT_EQ(generator.sprinkleTrees(grid, 0), 0);
+    const std::mt19937 engineBefore = t.engine;
+    EXPECT_EQ(nivlet::sprinkleTrees(grid, t.engine, 0, t.run), 0);
     EXPECT_EQ(rowsOf(grid), (std::vector<std::string>{"..#", "#.."}));
-    EXPECT_TRUE(generator.getRandomEngine() == afterShuffle(engineBefore, 4));
+    EXPECT_TRUE(t.engine == afterShuffle(engineBefore, 4));
 }
 
 struct SprinkleErrorCase {
@@ -142,14 +144,14 @@ class SprinkleErrorTest : public ::testing::TestWithParam<SprinkleErrorCase> {};
 
 TEST_P(SprinkleErrorTest, PlacesNothingAndReports) {
     const SprinkleErrorCase& c = GetParam();
-    TestGenerator generator;
+    TestRun t;
     MapGrid grid = gridFromRows(c.rows);
     const MapGrid before = grid;
-    const int32_t result =
-        c.seeds ? generator.sprinkleSeeds(grid, c.count) : generator.sprinkleTrees(grid, c.count);
+    const int32_t result = c.seeds ? nivlet::sprinkleSeeds(grid, t.engine, c.count, t.run)
+                                   : nivlet::sprinkleTrees(grid, t.engine, c.count, t.run);
     EXPECT_EQ(result, -1);
     EXPECT_EQ(grid, before);
-    EXPECT_EQ(generator.errors(), c.errors);
+    EXPECT_EQ(t.errors(), c.errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,8 +209,7 @@ class KeepsMapConnectedTest : public ::testing::TestWithParam<ConnectedCase> {};
 
 TEST_P(KeepsMapConnectedTest, BlockingTheCandidate) {
     const ConnectedCase& c = GetParam();
-    EXPECT_EQ(nivlet::MapGenerator::keepsMapConnected(gridFromRows(c.rows), point(c.x, c.y)),
-              c.connected);
+    EXPECT_EQ(nivlet::keepsMapConnected(gridFromRows(c.rows), point(c.x, c.y)), c.connected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -228,19 +229,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PlaceExitTest, CorridorExitGoesToAnEnd) {
     for (uint32_t seed = 1; seed <= 40; ++seed) {
-        TestGenerator generator;
-        generator.reseed(seed);
+        TestRun t(seed);
         MapGrid grid = gridFromRows({"######", "......", "######"});
-        ASSERT_EQ(generator.placeExit(grid), 0);
+        ASSERT_EQ(nivlet::placeExit(grid, t.engine, t.run), 0);
         const std::string row = rowsOf(grid)[1];
         EXPECT_TRUE(row == "E....." || row == ".....E") << row;
     }
 }
 
 TEST(PlaceExitTest, SingleOpenTileTakesTheExit) {
-    TestGenerator generator;
+    TestRun t;
     MapGrid grid = gridFromRows({"#.#"});
-    EXPECT_EQ(generator.placeExit(grid), 0);
+    EXPECT_EQ(nivlet::placeExit(grid, t.engine, t.run), 0);
     EXPECT_EQ(rowsOf(grid), std::vector<std::string>{"#E#"});
 }
 
@@ -257,20 +257,20 @@ TEST(PlaceExitTest, Errors) {
         {{"@.@"}, {"placeExit: error 4 every open tile would cut part of the map off!"}},
     };
     for (const auto& c : cases) {
-        TestGenerator generator;
+        TestRun t;
         MapGrid grid = gridFromRows(c.rows);
         const MapGrid before = grid;
-        EXPECT_EQ(generator.placeExit(grid), -1);
+        EXPECT_EQ(nivlet::placeExit(grid, t.engine, t.run), -1);
         EXPECT_EQ(grid, before);
-        EXPECT_EQ(generator.errors(), c.errors);
+        EXPECT_EQ(t.errors(), c.errors);
     }
 }
 
 TEST(PlaceOwlTest, OneOwlOnAnOpenTile) {
-    TestGenerator generator;
+    TestRun t;
     const MapGrid before = gridFromRows({"#..", "@.E"});
     MapGrid grid = before;
-    ASSERT_EQ(generator.placeOwl(grid), 0);
+    ASSERT_EQ(nivlet::placeOwl(grid, t.engine, t.run), 0);
     EXPECT_EQ(countTiles(grid, 4), 1);
     EXPECT_EQ(countTiles(grid, 1), countTiles(before, 1) - 1);
     EXPECT_EQ(countTiles(grid, 3), 1);
@@ -289,22 +289,22 @@ TEST(PlaceOwlTest, Errors) {
           "placeOwl: error 1 open coord generation failed!"}},
     };
     for (const auto& c : cases) {
-        TestGenerator generator;
+        TestRun t;
         MapGrid grid = gridFromRows(c.rows);
         const MapGrid before = grid;
-        EXPECT_EQ(generator.placeOwl(grid), -1);
+        EXPECT_EQ(nivlet::placeOwl(grid, t.engine, t.run), -1);
         EXPECT_EQ(grid, before);
-        EXPECT_EQ(generator.errors(), c.errors);
+        EXPECT_EQ(t.errors(), c.errors);
     }
 }
 
 TEST(EnsureSpaceTest, EnoughSpaceDrawsNothing) {
-    TestGenerator generator;
+    TestRun t;
     MapGrid grid = gridFromRows({"...#", "#..#"});
-    const std::mt19937 engineBefore = generator.getRandomEngine();
-    EXPECT_EQ(generator.ensureSpace(grid, 5), 0);
-    EXPECT_EQ(generator.ensureSpace(grid, 3), 0);
-    EXPECT_TRUE(generator.getRandomEngine() == engineBefore);
+    const std::mt19937 engineBefore = t.engine;
+    EXPECT_EQ(nivlet::ensureSpace(grid, t.engine, 5, t.run), 0);
+    EXPECT_EQ(nivlet::ensureSpace(grid, t.engine, 3, t.run), 0);
+    EXPECT_TRUE(t.engine == engineBefore);
     EXPECT_EQ(rowsOf(grid), (std::vector<std::string>{"...#", "#..#"}));
 }
 
@@ -326,10 +326,10 @@ TEST(EnsureSpaceTest, Errors) {
          {"ensureSpace: error 5 too small closed spaces list! size: 1 needed open: 3!"}},
     };
     for (const auto& c : cases) {
-        TestGenerator generator;
+        TestRun t;
         MapGrid grid = gridFromRows(c.rows);
-        EXPECT_EQ(generator.ensureSpace(grid, c.needed), -1);
-        EXPECT_EQ(generator.errors(), c.errors);
+        EXPECT_EQ(nivlet::ensureSpace(grid, t.engine, c.needed, t.run), -1);
+        EXPECT_EQ(t.errors(), c.errors);
     }
 }
 
@@ -340,24 +340,22 @@ TEST(EnsureSpaceTest, RepairReachesTheNeededSpaceOrFailsInAKnownWay) {
         {"##########", "#..#######", "#..####.##", "########.#", "##########", "###.######"});
     int successes = 0;
     for (uint32_t seed = 1; seed <= 60; ++seed) {
-        TestGenerator generator;
-        generator.reseed(seed);
+        TestRun t(seed);
         MapGrid grid = cramped;
-        if (generator.ensureSpace(grid, 20) == 0) {
+        if (nivlet::ensureSpace(grid, t.engine, 20, t.run) == 0) {
             ++successes;
             EXPECT_GE(countTiles(grid, 1), 20) << "seed " << seed;
-            EXPECT_TRUE(generator.errors().empty());
+            EXPECT_TRUE(t.errors().empty());
         } else {
-            const auto errors = generator.errors();
+            const auto errors = t.errors();
             ASSERT_FALSE(errors.empty());
             EXPECT_TRUE(errors.back() == "ensureSpace: error 11 draw failed!" ||
                         errors.back() == "ensureSpace: error 12 draw failed!")
                 << "seed " << seed << ": " << errors.back();
         }
-        TestGenerator again;
-        again.reseed(seed);
+        TestRun again(seed);
         MapGrid repeat = cramped;
-        again.ensureSpace(repeat, 20);
+        nivlet::ensureSpace(repeat, again.engine, 20, again.run);
         EXPECT_EQ(repeat, grid) << "seed " << seed;
     }
     EXPECT_GT(successes, 0);
