@@ -375,6 +375,8 @@ struct BlockedCase {
     // Arranges the folder so the save fails; returns the table path to use.
     std::function<fs::path(const fs::path& folder)> block;
     int32_t place;
+    // The start of the log line that says why nothing was saved; the table's path follows it.
+    const char* logged = "high scores could not be saved to ";
 };
 
 void PrintTo(const BlockedCase& c, std::ostream* out) {
@@ -400,8 +402,7 @@ TEST_P(BlockedSaveTest, KeepsTheOldTableAndLogsTheFailure) {
     EXPECT_EQ(fs::exists(temp), tempExisted);
     vq::LogManager::getInstance().shutDown();
     const std::string log = filetest::readLogIn(folder.path());
-    EXPECT_NE(log.find("high scores could not be saved to " + path.string()), std::string::npos)
-        << log;
+    EXPECT_NE(log.find(GetParam().logged + path.string()), std::string::npos) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -420,15 +421,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The folder of the table does not exist.
         BlockedCase{"missing_folder",
                     [](const fs::path& folder) { return folder / "gone" / "highscores.csv"; }, 0},
-        // The temporary file is written but cannot replace the table: a folder is in its place.
-        BlockedCase{"rename_refused",
+        // A folder in the table's place is not read, so it is not replaced either.
+        BlockedCase{"table_is_a_folder",
                     [](const fs::path& folder) {
                         const fs::path path = folder / "highscores.csv";
                         fs::create_directory(path);
                         filetest::writeFile(path / "keep", "x");
                         return path;
                     },
-                    0}),
+                    0, "high scores not saved: "}),
     caseName<BlockedCase>);
 
 // ---- files that are not plain, readable, writable tables ------------------------------------
