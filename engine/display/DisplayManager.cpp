@@ -341,7 +341,7 @@ struct DisplayManager::Impl {
     }
 };
 
-DisplayManager::DisplayManager() : impl(std::make_unique<Impl>()) {
+DisplayManager::DisplayManager() : impl(std::make_unique<Impl>()), clock(steadyNanos) {
     setType("DisplayManager");
 }
 
@@ -514,7 +514,7 @@ int32_t DisplayManager::swapBuffers() {
     if (!isStarted()) {
         return -1;
     }
-    const int64_t now = steadyNanos();
+    const int64_t now = clock();
     // Read every time, so that a request is never left waiting for a later frame.
     const bool repaintAsked = impl->native.takeRepaintRequest();
     if (frameShortcuts && !repaintAsked && now - impl->lastRedrawNanos < repaintIntervalNanos &&
@@ -544,6 +544,10 @@ int32_t DisplayManager::swapBuffers() {
     impl->frameShown(characterSize, now);
     ++redrawCount;
     return 0;
+}
+
+void DisplayManager::setClockSource(ClockSource source) {
+    clock = source != nullptr ? source : steadyNanos;
 }
 
 std::vector<Rgba> DisplayManager::readShownPixels() const {

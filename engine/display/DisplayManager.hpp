@@ -74,6 +74,10 @@ public:
     // only cover background) are on by default. Off, every frame is drawn whole as composed:
     // the picture the shortcuts must reproduce exactly.
     void setFrameShortcuts(bool enabled) { frameShortcuts = enabled; }
+    // The clock, in nanoseconds, that decides when an unchanged frame is drawn again anyway;
+    // tests step it by hand.
+    using ClockSource = int64_t (*)();
+    void setClockSource(ClockSource source);
     // What the window shows, row by row from its top-left pixel; empty while stopped or when the
     // window system cannot say.
     std::vector<Rgba> readShownPixels() const;
@@ -107,6 +111,7 @@ private:
     bool viewRelative = true;
     int32_t characterSize = 0;
     bool frameShortcuts = true;
+    ClockSource clock;
     int64_t redrawCount = 0;
     int64_t reusedFrameCount = 0;
     // widthPixels / columns and heightPixels / rows, kept while started so drawing need not divide.

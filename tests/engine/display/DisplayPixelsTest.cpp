@@ -8,9 +8,7 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -39,13 +37,23 @@ std::string printable(char ch) {
     return std::string(1, ch);
 }
 
+// The display's clock in these tests: it stands still unless a test moves it, so that a slow
+// frame never counts as a second without a redraw.
+int64_t fakeNanos = 0;
+int64_t fakeClock() {
+    return fakeNanos;
+}
+
 class DisplayPixelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        fakeNanos = 5'000'000'000;
+        display().setClockSource(fakeClock);
         ASSERT_EQ(vq::CameraManager::getInstance().startUp(), 0);
         ASSERT_EQ(display().startUp(), 0) << display().getFailureReason();
     }
     void TearDown() override {
+        display().setClockSource(nullptr);
         display().setFrameShortcuts(true);
         display().setCustomColor(0);
         display().shutDown();
@@ -227,8 +235,11 @@ TEST_F(DisplayPixelsTest, UnchangedFrameIsKeptUntilASecondHasPassed) {
     display().swapBuffers();
     EXPECT_EQ(display().getRedrawCount(), redraws + 2);
 
-    // After a second the same picture is drawn again anyway.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    // Until a second after the last redraw the picture is kept; then it is drawn again anyway.
+    fakeNanos += 999'999'999;
+    display().swapBuffers();
+    EXPECT_EQ(display().getRedrawCount(), redraws + 2);
+    fakeNanos += 1;
     display().swapBuffers();
     EXPECT_EQ(display().getRedrawCount(), redraws + 3);
 }
