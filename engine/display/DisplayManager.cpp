@@ -7,6 +7,10 @@
 
 #include <SFML/Graphics.hpp>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -22,6 +26,13 @@ constexpr size_t glyphVertices = 6;
 constexpr size_t quadVertices = 6;
 // An unchanged frame is still drawn again after this long, whatever the window system says.
 constexpr int64_t repaintIntervalNanos = 1'000'000'000;
+#if defined(__GLIBC__)
+// A software renderer frees about a megabyte at the top of the heap after every frame it draws;
+// by default the C library hands that back to the kernel and the next frame faults it in again
+// page by page, a quarter of the cost of drawing. Up to this much freed memory at the top of the
+// heap is kept instead.
+constexpr int keptFreeHeapBytes = 64 * 1024 * 1024;
+#endif
 // Room for one full window of glyphs, so a normal frame never grows the vertex storage.
 constexpr size_t initialVertexRoom = static_cast<size_t>(DisplayManager::windowColumns + 1) *
                                      (DisplayManager::windowRows + 1) *
@@ -375,6 +386,9 @@ int32_t DisplayManager::startUp() {
     impl->background = toSfColor(backgroundColor);
     viewRelative = true;
 
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, keptFreeHeapBytes);
+#endif
     // Without a reachable window server SFML aborts the whole process, so ask first.
     std::string reason;
     if (!impl->native.open(reason)) {
