@@ -217,8 +217,15 @@ bool openFontFile(sf::Font& font, const std::string& path) {
 }
 
 GlyphMetrics boldGlyph(const sf::Font& font, uint32_t codePoint, uint32_t characterSize) {
-    const sf::Glyph& glyph = font.getGlyph(codePoint, characterSize, true, 0.0f);
+    const sf::Glyph glyph = font.getGlyph(codePoint, characterSize, true, 0.0f);
+#if SFML_VERSION_MAJOR >= 3
+    // SFML 2.5 gives a bold glyph the bounds of the regular outline, SFML 3 those of the
+    // emboldened bitmap, a pixel larger. The display is laid out with the former, so here they
+    // come from the regular glyph: the same texels then land on the same pixels on both.
+    const Edges bounds = edgesOf(font.getGlyph(codePoint, characterSize, false, 0.0f).bounds);
+#else
     const Edges bounds = edgesOf(glyph.bounds);
+#endif
     const Edges texture = edgesOf(glyph.textureRect);
     GlyphMetrics metrics;
     metrics.left = bounds.left;
