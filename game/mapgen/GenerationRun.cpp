@@ -2,12 +2,12 @@
 
 namespace nivlet {
 
-GenerationRun::GenerationRun() : startTime(Clock::now()) {}
+GenerationRun::GenerationRun() : startTime(now()) {}
 
 void GenerationRun::reset(bool debugLog) {
     replaceGenerationLog(debugLog);
     std::lock_guard<std::mutex> guard(dataLock);
-    startTime = Clock::now();
+    startTime = now();
     timeoutSeconds = 0;
     generationMicros = 0;
     threadFinished = false;
@@ -81,7 +81,7 @@ bool GenerationRun::timedOut() const {
         return false;
     }
     const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - startTime).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(now() - startTime).count();
     return elapsed >= static_cast<int64_t>(timeoutSeconds) * 990;
 }
 
@@ -90,12 +90,12 @@ int64_t GenerationRun::elapsedMicros() const {
     if (stopped) {
         return 0;
     }
-    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - startTime).count();
+    return std::chrono::duration_cast<std::chrono::microseconds>(now() - startTime).count();
 }
 
 void GenerationRun::restartTimer() {
     std::lock_guard<std::mutex> guard(dataLock);
-    startTime = Clock::now();
+    startTime = now();
 }
 
 void GenerationRun::setTimer(int32_t timeout, Clock::time_point start) {

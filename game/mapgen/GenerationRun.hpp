@@ -23,6 +23,8 @@ namespace nivlet {
 class GenerationRun {
 public:
     using Clock = std::chrono::steady_clock;
+    // Where the run's timer reads the time; a test may count time in clock reads instead.
+    using ClockSource = Clock::time_point (*)();
 
     GenerationRun();
     GenerationRun(const GenerationRun&) = delete;
@@ -59,6 +61,9 @@ public:
     // Starts a time measurement against the stored timeout.
     void restartTimer();
     void setTimer(int32_t timeoutSeconds, Clock::time_point start);
+    // The time as the timer reads it.
+    Clock::time_point now() const { return clockSource(); }
+    void setClockSource(ClockSource source) { clockSource = source; }
     // Whole milliseconds since the timer start are at least timeout times 990.
     bool timedOut() const;
     int64_t elapsedMicros() const;
@@ -83,6 +88,7 @@ private:
     bool watchClock = false;
 
     // Guarded by dataLock.
+    ClockSource clockSource = &Clock::now;
     int32_t timeoutSeconds = 0;
     Clock::time_point startTime;
     int64_t generationMicros = 0;

@@ -361,7 +361,7 @@ bool MapGenerator::validateSettings() {
                     " invalid configured timeout. must be at least 1 second. value is: " +
                     str(s.timeoutSeconds));
     }
-    run.setTimer(s.timeoutSeconds, GenerationRun::Clock::now());
+    run.setTimer(s.timeoutSeconds, run.now());
 
     if (const std::string problem = rangeProblem(s); !problem.empty()) {
         return fail(problem);

@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -366,8 +367,19 @@ TEST(GenerateMapTest, SettingsAtTheBoundsPassValidation) {
     }
 }
 
+// A clock that moves on one millisecond each time it is read, so a run notices its limit only
+// if its loops keep looking, however fast the machine draws.
+std::atomic<int64_t> clockReads{0};
+nivlet::GenerationRun::Clock::time_point readCountingClock() {
+    return nivlet::GenerationRun::Clock::time_point(std::chrono::milliseconds(++clockReads));
+}
+
 TEST(GenerateMapTest, TimeLimitHoldsInsideTheLongLoops) {
     MapGenerator generator;
+    clockReads = 0;
+    generator.getRun().setClockSource(&readCountingClock);
+    // Ten thousand rooms of up to 999 x 999 tiles: only looking at the clock while drawing them
+    // can reach the limit before the check that follows the rooms (error 60).
     run(generator, largestSettings());
     ASSERT_EQ(generator.getRun().getStage(), stageValue(MapStage::GenerationError));
     const std::vector<std::string> errors = errorsOf(generator);
@@ -375,10 +387,10 @@ TEST(GenerateMapTest, TimeLimitHoldsInsideTheLongLoops) {
     EXPECT_TRUE(errors[0].starts_with("generate map error:60 generation timeout! timer setting: 1 "
                                       "seconds, timer elapsed: "))
         << errors[0];
-    // The limit is 990 ms; drawing every room would take minutes.
+    // The limit is 990 reads; the loop stops at the first look past it.
     const double seconds = reportedSeconds(errors[0]);
     EXPECT_GT(seconds, 0.9);
-    EXPECT_LT(seconds, 5.0);
+    EXPECT_LT(seconds, 1.1);
 }
 
 TEST(GenerateMapTest, JoiningPassStopsAtTheTimeLimit) {
