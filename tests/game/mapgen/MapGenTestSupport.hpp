@@ -72,8 +72,11 @@ inline vq::Vector point(int32_t x, int32_t y) {
 inline std::string pointsText(const PointList& points) {
     std::string text;
     for (const auto& p : points) {
-        text += "(" + std::to_string(static_cast<int32_t>(p.x)) + "," +
-                std::to_string(static_cast<int32_t>(p.y)) + ")";
+        text += '(';
+        text += std::to_string(static_cast<int32_t>(p.x));
+        text += ',';
+        text += std::to_string(static_cast<int32_t>(p.y));
+        text += ')';
     }
     return text;
 }

@@ -27,7 +27,9 @@ using nivlet::test::TestRun;
 std::string zonesText(const std::vector<Zone>& zones) {
     std::string text;
     for (const auto& zone : zones) {
-        text += "[" + pointsText(zone) + "]";
+        text += '[';
+        text += pointsText(zone);
+        text += ']';
     }
     return text;
 }

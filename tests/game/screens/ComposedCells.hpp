@@ -71,7 +71,12 @@ inline Cells cellsOf(const std::vector<ScreenText>& texts) {
 inline std::string differences(const Cells& drawn, const Cells& expected) {
     std::string report;
     auto name = [](const Cell& cell) {
-        return "(" + std::to_string(cell.first) + ", " + std::to_string(cell.second) + ")";
+        std::string text = "(";
+        text += std::to_string(cell.first);
+        text += ", ";
+        text += std::to_string(cell.second);
+        text += ')';
+        return text;
     };
     for (const auto& [cell, look] : expected) {
         const auto found = drawn.find(cell);

@@ -65,7 +65,11 @@ template <typename Case> std::string caseName(const ::testing::TestParamInfo<Cas
 std::string fullTableFile() {
     std::string text = "name,seeds,levels,time\n";
     for (int i = 0; i < 10; ++i) {
-        text += "R" + std::to_string(10 + i) + "," + std::to_string(100 - 10 * i) + ",1,5.00\n";
+        text += 'R';
+        text += std::to_string(10 + i);
+        text += ',';
+        text += std::to_string(100 - 10 * i);
+        text += ",1,5.00\n";
     }
     return text;
 }

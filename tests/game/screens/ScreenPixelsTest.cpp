@@ -69,8 +69,13 @@ protected:
             const int ink = pixels.inkIn(cell.first, cell.second, 0, belowBaseline,
                                          WindowPixels::cellWidth, WindowPixels::cellHeight);
             if (ink < minimum) {
-                report += "(" + std::to_string(cell.first) + ", " + std::to_string(cell.second) +
-                          ") shows " + std::to_string(ink) + " pixels\n";
+                report += '(';
+                report += std::to_string(cell.first);
+                report += ", ";
+                report += std::to_string(cell.second);
+                report += ") shows ";
+                report += std::to_string(ink);
+                report += " pixels\n";
             }
         }
         return report;
@@ -126,7 +131,11 @@ TEST_F(ScreenPixelsTest, DeathPanelHidesTheForestBehindIt) {
             const float centre = static_cast<float>(x) + 0.5f;
             if (centre >= 31 * WindowPixels::cellWidth && centre < 83 * WindowPixels::cellWidth &&
                 pixels.isPureGreen(x, y)) {
-                green += "(" + std::to_string(x) + ", " + std::to_string(y) + ") ";
+                green += '(';
+                green += std::to_string(x);
+                green += ", ";
+                green += std::to_string(y);
+                green += ") ";
             }
         }
     }
