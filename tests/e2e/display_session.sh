@@ -7,22 +7,8 @@ set -euo pipefail
 
 game="$(realpath "$1")"
 run_folder="$(realpath "$2")"
-work="$(mktemp -d)"
-pid=""
-server=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    [ -n "$server" ] && kill "$server" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-ln -s "$run_folder/vq-font.ttf" "$work/vq-font.ttf"
-ln -s "$run_folder/Resources" "$work/Resources"
-cd "$work"
-export ALSOFT_DRIVERS=null
-# The software GL driver leaks a little and unloads itself before exit; see play_session.sh.
-export ASAN_OPTIONS="detect_leaks=0"
+source "$(dirname "$0")/session.sh"
+enter_scratch_run_folder "$run_folder"
 
 fail() {
     echo "FAIL: $*" >&2

@@ -6,21 +6,8 @@ set -euo pipefail
 
 game="$1"
 run_folder="$2"
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-ln -s "$run_folder/vq-font.ttf" "$work/vq-font.ttf"
-ln -s "$run_folder/Resources" "$work/Resources"
-cd "$work"
-export ALSOFT_DRIVERS=null
-# The software GL driver leaks a little and unloads itself before exit, so its leak cannot be
-# told apart here; our own leaks are checked by the unit tests, which keep the driver loaded.
-export ASAN_OPTIONS="detect_leaks=0"
+source "$(dirname "$0")/session.sh"
+enter_scratch_run_folder "$run_folder"
 
 fail() {
     echo "FAIL: $*" >&2
