@@ -1,14 +1,13 @@
 #pragma once
 
-// The owl icon of the desktop entry: pixel art scaled to the icon theme's sizes and written as
-// PNG without an image library (indexed colour, stored deflate blocks), so the project commits
-// no binary picture. Header-only so the test program can compile the same encoder in.
+// The owl icon of the desktop entry: pixel art scaled to the icon theme's sizes and saved as PNG
+// through SFML, so the project commits no binary picture. Header-only so the test program can
+// compile the same drawing in.
 
-#include <algorithm>
+#include "tools/common/SfmlFiles.hpp"
+
 #include <array>
-#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -68,76 +67,6 @@ inline int32_t paletteIndex(char key) {
     return -1;
 }
 
-inline uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> values{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int bit = 0; bit < 8; ++bit) {
-                c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            }
-            values[n] = c;
-        }
-        return values;
-    }();
-    crc = ~crc;
-    for (size_t i = 0; i < size; ++i) {
-        crc = table[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
-    }
-    return ~crc;
-}
-
-inline uint32_t adler32(const std::vector<uint8_t>& data) {
-    constexpr uint32_t modulus = 65521;
-    uint32_t a = 1;
-    uint32_t b = 0;
-    for (const uint8_t byte : data) {
-        a = (a + byte) % modulus;
-        b = (b + a) % modulus;
-    }
-    return (b << 16) | a;
-}
-
-inline void appendBigEndian(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<uint8_t>(value >> shift));
-    }
-}
-
-// A zlib stream of stored deflate blocks: the icons are small enough that compressing them is
-// not worth an encoder.
-inline std::vector<uint8_t> zlibStored(const std::vector<uint8_t>& raw) {
-    constexpr size_t maxBlock = 65535;
-    // Deflate with a 32 KiB window, no preset dictionary; 0x7801 is a multiple of 31 as required.
-    std::vector<uint8_t> out = {0x78, 0x01};
-    size_t offset = 0;
-    do {
-        const size_t length = std::min(maxBlock, raw.size() - offset);
-        const bool last = offset + length == raw.size();
-        out.push_back(last ? 1 : 0);
-        const auto len = static_cast<uint16_t>(length);
-        const auto nlen = static_cast<uint16_t>(~len);
-        out.push_back(static_cast<uint8_t>(len & 0xFFu));
-        out.push_back(static_cast<uint8_t>(len >> 8));
-        out.push_back(static_cast<uint8_t>(nlen & 0xFFu));
-        out.push_back(static_cast<uint8_t>(nlen >> 8));
-        out.insert(out.end(), raw.begin() + static_cast<std::ptrdiff_t>(offset),
-                   raw.begin() + static_cast<std::ptrdiff_t>(offset + length));
-        offset += length;
-    } while (offset < raw.size());
-    appendBigEndian(out, adler32(raw));
-    return out;
-}
-
-inline void appendChunk(std::vector<uint8_t>& png, const char* type,
-                        const std::vector<uint8_t>& data) {
-    appendBigEndian(png, static_cast<uint32_t>(data.size()));
-    const size_t typeStart = png.size();
-    png.insert(png.end(), type, type + 4);
-    png.insert(png.end(), data.begin(), data.end());
-    appendBigEndian(png, crc32(png.data() + typeStart, png.size() - typeStart));
-}
-
 // Palette indices of the owl scaled to size x size pixels, row by row; empty when size is not a
 // positive multiple of the art.
 inline std::vector<uint8_t> owlIndices(int32_t size) {
@@ -156,37 +85,15 @@ inline std::vector<uint8_t> owlIndices(int32_t size) {
     return indices;
 }
 
-// An indexed-colour PNG of the palette above; indices holds width x height entries.
-inline std::vector<uint8_t> encodePng(int32_t width, int32_t height,
-                                      const std::vector<uint8_t>& indices) {
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-    std::vector<uint8_t> header;
-    appendBigEndian(header, static_cast<uint32_t>(width));
-    appendBigEndian(header, static_cast<uint32_t>(height));
-    // 8 bits per index, colour type 3 (palette), deflate, adaptive filtering, no interlace.
-    header.insert(header.end(), {8, 3, 0, 0, 0});
-    appendChunk(png, "IHDR", header);
-
-    std::vector<uint8_t> colours;
-    std::vector<uint8_t> alphas;
-    for (const PaletteEntry& entry : palette) {
-        colours.insert(colours.end(), {entry.red, entry.green, entry.blue});
-        alphas.push_back(entry.alpha);
+// The owl scaled to size x size pixels as red, green, blue and alpha bytes, row by row; empty
+// when size is not a positive multiple of the art.
+inline std::vector<uint8_t> owlPixels(int32_t size) {
+    std::vector<uint8_t> pixels;
+    for (const uint8_t index : owlIndices(size)) {
+        const PaletteEntry& entry = palette[index];
+        pixels.insert(pixels.end(), {entry.red, entry.green, entry.blue, entry.alpha});
     }
-    appendChunk(png, "PLTE", colours);
-    appendChunk(png, "tRNS", alphas);
-
-    // Every scanline starts with filter type 0 (none).
-    std::vector<uint8_t> raw;
-    for (int32_t y = 0; y < height; ++y) {
-        raw.push_back(0);
-        const auto rowStart = indices.begin() + static_cast<std::ptrdiff_t>(y) * width;
-        raw.insert(raw.end(), rowStart, rowStart + width);
-    }
-    appendChunk(png, "IDAT", zlibStored(raw));
-    appendChunk(png, "IEND", {});
-    return png;
+    return pixels;
 }
 
 // Writes <folder>/<n>x<n>/apps/nivlet.png for every icon size, as an icon theme lays them out.
@@ -198,14 +105,8 @@ inline int32_t writeIcons(const std::filesystem::path& folder) {
         const std::filesystem::path dir = folder / sizeName / "apps";
         std::error_code error;
         std::filesystem::create_directories(dir, error);
-        const std::vector<uint8_t> png = encodePng(size, size, owlIndices(size));
-        std::FILE* file = std::fopen((dir / "nivlet.png").string().c_str(), "wb");
-        if (file == nullptr) {
-            ++failures;
-            continue;
-        }
-        const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-        if (std::fclose(file) != 0 || !written) {
+        const auto side = static_cast<uint32_t>(size);
+        if (!tools::saveImage(dir / "nivlet.png", side, side, owlPixels(size))) {
             ++failures;
         }
     }

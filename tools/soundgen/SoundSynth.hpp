@@ -1,7 +1,10 @@
 #pragma once
 
 // The game's sound effects and its forest tune, synthesized from sine partials so the project
-// ships no recorded audio. Header-only so the test program can compile the same synthesis in.
+// ships no recorded audio. Saved as WAV through SFML. Header-only so the test program can compile
+// the same synthesis in.
+
+#include "tools/common/SfmlFiles.hpp"
 
 #include <algorithm>
 #include <array>
@@ -274,50 +277,6 @@ inline std::vector<int16_t> makeOutside() {
     return toPcm(mix, 0.6);
 }
 
-// 16-bit PCM mono WAV, written byte by byte so the file is little-endian on any host.
-inline std::vector<uint8_t> wavBytes(const std::vector<int16_t>& samples) {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(44 + samples.size() * 2);
-    const auto put = [&bytes](uint32_t value, int size) {
-        for (int i = 0; i < size; ++i) {
-            bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-        }
-    };
-    const auto tag = [&bytes](const char* text) {
-        for (int i = 0; i < 4; ++i) {
-            bytes.push_back(static_cast<uint8_t>(text[i]));
-        }
-    };
-    const auto dataSize = static_cast<uint32_t>(samples.size() * 2);
-    tag("RIFF");
-    put(36 + dataSize, 4);
-    tag("WAVE");
-    tag("fmt ");
-    put(16, 4);
-    put(1, 2); // PCM
-    put(1, 2); // mono
-    put(sampleRate, 4);
-    put(sampleRate * 2, 4); // bytes per second
-    put(2, 2);              // bytes per sample frame
-    put(16, 2);             // bits per sample
-    tag("data");
-    put(dataSize, 4);
-    for (const int16_t sample : samples) {
-        put(static_cast<uint16_t>(sample), 2);
-    }
-    return bytes;
-}
-
-inline bool writeWav(const std::filesystem::path& path, const std::vector<int16_t>& samples) {
-    const std::vector<uint8_t> bytes = wavBytes(samples);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
-
 struct SoundFile {
     const char* name;
     std::vector<int16_t> (*make)();
@@ -344,7 +303,7 @@ inline int writeAllSounds(const std::filesystem::path& folder) {
     }
     int failures = 0;
     for (const SoundFile& file : soundFiles()) {
-        if (!writeWav(folder / file.name, file.make())) {
+        if (!tools::saveMonoSamples(folder / file.name, file.make(), sampleRate)) {
             std::fprintf(stderr, "nivlet-soundgen: cannot write %s\n",
                          (folder / file.name).c_str());
             ++failures;
