@@ -11,6 +11,9 @@ set(VQ_PACKAGING_DIR "${PROJECT_SOURCE_DIR}/packaging")
 set(VQ_PACKAGING_OUT "${CMAKE_BINARY_DIR}/packaging")
 
 # ---- The game -------------------------------------------------------------------------------
+# Its rules stand unindented inside the two if(VQ_BUILD_GAME) blocks; a build of the engine alone
+# has none of them.
+if(VQ_BUILD_GAME)
 # The program runs only through the launcher, which gives it its working folder.
 install(TARGETS velquon RUNTIME DESTINATION "${VQ_GAME_LIBEXECDIR}" COMPONENT game)
 # Sprites and synthesized sounds exactly as the build laid them out for the game.
@@ -35,6 +38,7 @@ if(TARGET game_icons)
     install(DIRECTORY "${VQ_ICON_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor"
             COMPONENT game)
 endif()
+endif()
 
 # Manual page and package documents go in compressed, without a time stamp in the gzip header,
 # so the package's bytes depend only on its sources.
@@ -46,10 +50,12 @@ function(vq_compressed_doc source target)
     add_custom_target(${target} ALL DEPENDS "${source}.gz")
 endfunction()
 
+if(VQ_BUILD_GAME)
 configure_file("${VQ_PACKAGING_DIR}/nivlet.6" "${VQ_PACKAGING_OUT}/nivlet.6" @ONLY)
 vq_compressed_doc("${VQ_PACKAGING_OUT}/nivlet.6" game_manual)
 install(FILES "${VQ_PACKAGING_OUT}/nivlet.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6"
         COMPONENT game)
+endif()
 
 # ---- The engine as a CMake package ----------------------------------------------------------
 set(VQ_CMAKE_PACKAGE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/velquon")

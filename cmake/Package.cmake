@@ -1,36 +1,85 @@
-# The Debian package of the game. Name, maintainer and description are set here, the version
-# comes from project(); the package holds only the "game" install component, so the engine's
-# development files stay out of it. scripts/package builds it with the launcher in games/, where
-# Debian wants the programs of games.
-set(CPACK_PACKAGE_NAME "nivlet")
+# The Debian packages, one per install component group, made by CPack:
+#   nivlet          - the "game" component, for players (scripts/package);
+#   libvelquon-dev  - the "engine" component and the engine's documents and examples
+#                     ("engine_docs"), for game makers (scripts/package-dev, which builds the
+#                     engine alone).
+# Names, maintainer and descriptions are set here, the version comes from project().
+# scripts/package builds with the launcher in games/, where Debian wants the programs of games.
+set(CPACK_PACKAGE_NAME "velquon")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_CONTACT "nivlet maintainers <maintainers@nivlet.example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "owl arcade game drawn in text characters")
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
+# The project's own name with an address that receives no mail.
+set(CPACK_PACKAGE_CONTACT "velquon project <no-reply@velquon.example.org>")
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
+set(CPACK_COMPONENTS_ALL engine engine_docs)
+if(VQ_BUILD_GAME)
+    list(PREPEND CPACK_COMPONENTS_ALL game)
+endif()
+set(CPACK_COMPONENT_ENGINE_GROUP dev)
+set(CPACK_COMPONENT_ENGINE_DOCS_GROUP dev)
+
+# The documents every Debian package carries.
+string(TIMESTAMP VQ_CHANGELOG_DATE "%a, %d %b %Y 00:00:00 +0000" UTC)
+
+# ---- nivlet: the game -------------------------------------------------------------------------
+set(CPACK_DEBIAN_GAME_PACKAGE_NAME "nivlet")
+string(CONCAT CPACK_DEBIAN_GAME_DESCRIPTION
+    "owl arcade game drawn in text characters\n"
     "An owl hops through procedurally generated forests drawn as a grid of text\n"
     "characters, collects seeds, avoids trees and roaming bugs and reaches the exit\n"
     "to a new forest. The best runs are kept in a high-score table.\n"
     "The game is built on the velquon engine and has a built-in self-test\n"
     "(nivlet --test).")
+set(CPACK_DEBIAN_GAME_PACKAGE_SECTION "games")
+# The libraries come from dpkg-shlibdeps; the font is opened at run time, so it is named here.
+set(CPACK_DEBIAN_GAME_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-dejavu-core")
 
-# The documents every Debian package carries.
-string(TIMESTAMP VQ_CHANGELOG_DATE "%a, %d %b %Y 00:00:00 +0000" UTC)
-configure_file("${VQ_PACKAGING_DIR}/changelog.in" "${VQ_PACKAGING_OUT}/changelog" @ONLY)
-vq_compressed_doc("${VQ_PACKAGING_OUT}/changelog" game_changelog)
-install(FILES "${VQ_PACKAGING_DIR}/copyright" "${VQ_PACKAGING_OUT}/changelog.gz"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/nivlet" COMPONENT game)
+if(VQ_BUILD_GAME)
+    configure_file("${VQ_PACKAGING_DIR}/changelog.in" "${VQ_PACKAGING_OUT}/changelog" @ONLY)
+    vq_compressed_doc("${VQ_PACKAGING_OUT}/changelog" game_changelog)
+    install(FILES "${VQ_PACKAGING_DIR}/copyright" "${VQ_PACKAGING_OUT}/changelog.gz"
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/nivlet" COMPONENT game)
+endif()
 
-set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};game;/")
+# ---- libvelquon-dev: the engine for game makers -------------------------------------------------
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME "libvelquon-dev")
+string(CONCAT CPACK_DEBIAN_DEV_DESCRIPTION
+    "text-grid game engine (development files)\n"
+    "velquon is a small C++20 game engine that draws everything as characters in a\n"
+    "grid of cells, on SFML. It has a game loop with a fixed frame rate, a world of\n"
+    "game objects with soft and solid collisions, events, sprites read from text\n"
+    "files, keyboard and mouse input, sounds and music.\n"
+    "This package holds the engine's headers, its static libraries, its CMake\n"
+    "package (find_package(velquon), target velquon::engine) and small example\n"
+    "games.")
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION "libdevel")
+# A game built on the engine links the SFML it was built with, and X11.
+if(VQ_SFML_MAJOR EQUAL 2)
+    set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsfml-dev (>= 2.5), libx11-dev")
+else()
+    set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libx11-dev")
+endif()
+set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "cmake, fonts-dejavu-core")
+
+# The engine_docs component: the package documents and the examples. The API reference belongs
+# beside them, in ${VQ_DEV_DOC_DIR}/reference, as part of the same component.
+set(VQ_DEV_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/libvelquon-dev")
+configure_file("${VQ_PACKAGING_DIR}/changelog-dev.in" "${VQ_PACKAGING_OUT}/dev/changelog" @ONLY)
+vq_compressed_doc("${VQ_PACKAGING_OUT}/dev/changelog" dev_changelog)
+install(FILES "${VQ_PACKAGING_DIR}/copyright" "${VQ_PACKAGING_OUT}/dev/changelog.gz"
+        DESTINATION "${VQ_DEV_DOC_DIR}" COMPONENT engine_docs)
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/examples/" DESTINATION "${VQ_DEV_DOC_DIR}/examples"
+        COMPONENT engine_docs)
+
+# ---- Both -------------------------------------------------------------------------------------
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
-set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-# The libraries come from dpkg-shlibdeps; the font is opened at run time, so it is named here.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

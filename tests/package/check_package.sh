@@ -3,12 +3,16 @@
 # lints it, unpacks it into a scratch root and starts the unpacked nivlet from a fresh home
 # under X (window, Escape, exit code 0, log in the per-user folder, high scores kept across a
 # reinstall); then installs the engine into a scratch prefix, compiles every installed header on
-# its own and builds and runs examples/hello against it.
+# its own and builds and runs examples/hello against it; last, builds the engine's package for
+# game makers from a build of the engine alone, lints it, unpacks it into a scratch root and
+# builds the example it carries against the unpacked engine.
 # Usage: check_package.sh <source folder> <Release build folder to create or reuse>
+#                         [engine-only build folder, default: the first one with -dev appended]
 set -euo pipefail
 
 top="$(cd "$1" && pwd)"
 build="$2"
+dev_build="${3:-$2-dev}"
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
 fi
@@ -68,10 +72,29 @@ deb="$("$top/scripts/package" "$build" | tail -n 1)"
     fail "the package is named $(basename "$deb")"
 phase "built $deb"
 
-lint="$(lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true)"
-echo "$lint" | grep -q '^E: ' && { echo "$lint"; fail "lintian found errors"; }
-[ -n "$lint" ] && echo "$lint"
+# Prints lintian's warnings; fails on an error.
+lint() { # package
+    local lint
+    lint="$(lintian --fail-on error "$1" 2>&1 | grep -v 'running with root privileges' || true)"
+    echo "$lint" | grep -q '^E: ' && { echo "$lint"; fail "lintian found errors in $1"; }
+    [ -z "$lint" ] || echo "$lint"
+}
+lint "$deb"
 phase "lintian: no errors"
+
+# Both packages carry the project's licence, the zlib licence of LICENSE, and its maintainer.
+check_licence() { # unpacked root, package name, package file
+    local copyright="$1/usr/share/doc/$2/copyright"
+    cmp -s "$copyright" "$top/packaging/copyright" || fail "$2 lacks the project's copyright file"
+    grep -qx 'License: Zlib' "$copyright" || fail "$2's copyright names no zlib licence"
+    # The licence paragraph, unfolded, is LICENSE without its copyright line.
+    sed -n '/^License: Zlib$/,$p' "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//' \
+        > "$work/licence.txt"
+    tail -n +3 "$top/LICENSE" | cmp -s - "$work/licence.txt" ||
+        fail "$2's licence text differs from LICENSE"
+    [ "$(dpkg-deb -f "$3" Maintainer)" = "velquon project <no-reply@velquon.example.org>" ] ||
+        fail "$2's maintainer is $(dpkg-deb -f "$3" Maintainer)"
+}
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
@@ -82,6 +105,11 @@ nivlet="$root/usr/games/nivlet"
     fail "the package lacks the five sprites"
 [ "$(find "$root/usr/share/nivlet/Resources" -name '*.wav' | wc -l)" -eq 5 ] ||
     fail "the package lacks the five sounds"
+# Written at build time, where there may be no audio device: still whole mono 16-bit files.
+for sound in "$root"/usr/share/nivlet/Resources/Sounds/*.wav; do
+    file -b "$sound" | grep -q 'WAVE audio, Microsoft PCM, 16 bit, mono 22050 Hz' ||
+        fail "$(basename "$sound") is $(file -b "$sound")"
+done
 grep -qx 'Exec=nivlet' "$root/usr/share/applications/nivlet.desktop" || fail "desktop entry Exec"
 grep -qx 'Icon=nivlet' "$root/usr/share/applications/nivlet.desktop" || fail "desktop entry Icon"
 icons=0
@@ -93,7 +121,8 @@ done
 [ "$icons" -ge 1 ] || fail "the package has no icon"
 warnings="$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man6/nivlet.6.gz" 2>&1 >/dev/null)"
 [ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
-phase "unpacked: launcher, program, resources, desktop entry, $icons icons, manual page"
+check_licence "$root" nivlet "$deb"
+phase "unpacked: launcher, program, resources, desktop entry, $icons icons, manual page, licence"
 
 # A player's first start, from a fresh home and some other folder.
 home="$work/home"
@@ -159,3 +188,46 @@ xdotool key --delay 80 Right Right Right
 expect_exit_zero "Escape in hello" Escape
 grep -qx 'hello: 3 moves' "$work/out" || fail "hello did not walk three steps: $(cat "$work/out")"
 phase "hello ran: 30 frames by itself, then three arrow steps and Escape, exit 0"
+
+# ---- The engine's Debian package -------------------------------------------------------------
+dev="$("$top/scripts/package-dev" "$dev_build" | tail -n 1)"
+[[ "$(basename "$dev")" =~ ^libvelquon-dev_[0-9]+\.[0-9]+\.[0-9]+_amd64\.deb$ ]] ||
+    fail "the engine's package is named $(basename "$dev")"
+# Its build made the engine alone: no game, tools, tests or benchmarks.
+others="$(ninja -C "$dev_build" -t targets all | grep -E '^(velquon|nivlet|test_|bench_)' || true)"
+[ -z "$others" ] || fail "the engine's build has other targets: $others"
+phase "built $dev from the engine alone"
+
+lint "$dev"
+phase "lintian on the engine's package: no errors"
+
+devroot="$work/devroot"
+dpkg-deb -x "$dev" "$devroot"
+docs="$devroot/usr/share/doc/libvelquon-dev"
+for file in usr/lib/libvq_engine.a usr/lib/libvq_base.a usr/lib/cmake/velquon/velquonConfig.cmake \
+    usr/lib/cmake/velquon/velquonTargets.cmake usr/share/doc/libvelquon-dev/changelog.gz \
+    usr/share/doc/libvelquon-dev/examples/hello/CMakeLists.txt; do
+    [ -f "$devroot/$file" ] || fail "the engine's package lacks /$file"
+done
+check_licence "$devroot" libvelquon-dev "$dev"
+# The headers are exactly those of the engine's install component.
+diff <(cd "$prefix/include" && find . | sort) <(cd "$devroot/usr/include" && find . | sort) ||
+    fail "the package's headers differ from the engine's install component (above)"
+[ -z "$(find "$devroot" -path '*/bin/*' -o -name '*.so*' -o -name velquon -type f)" ] ||
+    fail "the engine's package holds programs or shared libraries"
+phase "unpacked: $(find "$devroot/usr/include" -name '*.hpp' | wc -l) headers, libraries, CMake package, examples, licence"
+
+# The example as a game maker finds it in the package, built on the unpacked engine only.
+cp -r "$docs/examples/hello" "$work/hello-src"
+cmake -S "$work/hello-src" -B "$work/hello-dev" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_PREFIX_PATH="$devroot/usr" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Werror" \
+      > "$work/hello-dev.log" || { cat "$work/hello-dev.log"; fail "packaged hello configure"; }
+[ "$(sed -n 's/^velquon_DIR:PATH=//p' "$work/hello-dev/CMakeCache.txt")" = \
+    "$devroot/usr/lib/cmake/velquon" ] || fail "hello found another velquon than the unpacked one"
+cmake --build "$work/hello-dev" > "$work/hello-dev.log" ||
+    { cat "$work/hello-dev.log"; fail "the packaged hello does not build on the packaged engine"; }
+cd "$work/hello-run"
+code=0
+timeout 30 "$work/hello-dev/hello" --frames 30 > "$work/out" 2>&1 || code=$?
+[ "$code" -eq 0 ] || fail "the packaged hello --frames 30 ended with code $code"
+phase "the packaged examples/hello built on the unpacked engine and ran 30 frames"
