@@ -87,9 +87,10 @@ check_licence() { # unpacked root, package name, package file
     local copyright="$1/usr/share/doc/$2/copyright"
     cmp -s "$copyright" "$top/packaging/copyright" || fail "$2 lacks the project's copyright file"
     grep -qx 'License: Zlib' "$copyright" || fail "$2's copyright names no zlib licence"
-    # The licence paragraph, unfolded, is LICENSE without its copyright line.
-    sed -n '/^License: Zlib$/,$p' "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//' \
-        > "$work/licence.txt"
+    # The last paragraph, the licence's text, unfolded, is LICENSE without its copyright line.
+    awk '/^License: Zlib$/ { start = NR } { line[NR] = $0 }
+         END { for (i = start + 1; i <= NR; i++) print line[i] }' "$copyright" |
+        sed 's/^ //; s/^\.$//' > "$work/licence.txt"
     tail -n +3 "$top/LICENSE" | cmp -s - "$work/licence.txt" ||
         fail "$2's licence text differs from LICENSE"
     [ "$(dpkg-deb -f "$3" Maintainer)" = "velquon project <no-reply@velquon.example.org>" ] ||
