@@ -6,8 +6,8 @@
 
 #include <SFML/Audio/InputSoundFile.hpp>
 #include <SFML/Audio/OutputSoundFile.hpp>
-#include <SFML/Graphics/Image.hpp>
 #include <SFML/Config.hpp>
+#include <SFML/Graphics/Image.hpp>
 
 #include <cstdint>
 #include <filesystem>

@@ -28,8 +28,8 @@ TEST(OwlIcon, EveryWrittenIconDecodesToTheScaledArt) {
     ASSERT_EQ(icongen::writeIcons("icons"), 0);
     for (const int32_t size : icongen::iconSizes) {
         SCOPED_TRACE(size);
-        const std::string name = "icons/" + std::to_string(size) + "x" + std::to_string(size) +
-                                 "/apps/nivlet.png";
+        const std::string name =
+            "icons/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/nivlet.png";
         std::ifstream file(name, std::ios::binary);
         char signature[8] = {};
         file.read(signature, sizeof signature);
