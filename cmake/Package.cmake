@@ -64,8 +64,9 @@ endif()
 set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "cmake, fonts-dejavu-core")
 
 # The engine_docs component: the package documents and the examples. The API reference belongs
-# beside them, in ${VQ_DEV_DOC_DIR}/reference, as part of the same component.
+# beside them, installed into VQ_DEV_REFERENCE_DIR as part of the same component.
 set(VQ_DEV_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/libvelquon-dev")
+set(VQ_DEV_REFERENCE_DIR "${VQ_DEV_DOC_DIR}/reference")
 configure_file("${VQ_PACKAGING_DIR}/changelog-dev.in" "${VQ_PACKAGING_OUT}/dev/changelog" @ONLY)
 vq_compressed_doc("${VQ_PACKAGING_OUT}/dev/changelog" dev_changelog)
 install(FILES "${VQ_PACKAGING_DIR}/copyright" "${VQ_PACKAGING_OUT}/dev/changelog.gz"
