@@ -430,6 +430,7 @@ private:
             vq::GameManager::getInstance().setGameOver(true);
         } else if (limit > 0 && count >= limit) {
             logger().writeLog("frame limit of %ld reached", limit);
+            score.ending = "frame limit reached";
             vq::GameManager::getInstance().setGameOver(true);
         } else if (count % 100 == 0) {
             logger().writeLog("step: %lld", static_cast<long long>(count));
