@@ -380,6 +380,7 @@ private:
     std::string text;
 };
 
+// ---- Steps 3, 4 and 6: the status line, the timers and the end ------------------------------
 // Keeps the score on the top row of the window, runs the timers and ends the game.
 class Referee : public vq::Object {
 public:
