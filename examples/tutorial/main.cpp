@@ -189,7 +189,7 @@ public:
     Stone(const vq::Vector& from, const vq::Vector& direction) {
         setType("stone");
         setPosition(from);
-        // Without a sprite the box is 0 x 0, a point that misses the edge cells of a wall.
+        // Without a sprite the box is 0 x 0, a point that can pass through a one-cell wall.
         setBox(vq::Box(vq::Vector(0, 0), 1, 1));
         setDirection(direction);
         setSpeed(1.0f);

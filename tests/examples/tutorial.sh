@@ -37,7 +37,7 @@ flags="-Wall -Wextra -Wpedantic -Werror"
 link_flags=""
 case "$sanitize" in
 ON | on | TRUE | true | 1)
-    flags="$flags -fsanitize=address,undefined -fno-omit-frame-pointer"
+    flags="$flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
     link_flags="-fsanitize=address,undefined"
     ;;
 esac
