@@ -516,12 +516,14 @@ void startGame(long frameLimit, std::vector<ScriptLine> script) {
 int main(int argc, char* argv[]) {
     long frameLimit = 0;
     std::vector<ScriptLine> script;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string error;
-        if (std::strcmp(argv[i], "--frames") == 0) {
+    for (int i = 1; i < argc; i += 2) {
+        const bool frames = std::strcmp(argv[i], "--frames") == 0;
+        const bool scripted = std::strcmp(argv[i], "--script") == 0;
+        std::string error =
+            std::string(frames || scripted ? "no value for " : "unknown option ") + argv[i];
+        if (frames && i + 1 < argc) {
             frameLimit = std::atol(argv[i + 1]);
-        } else if (std::strcmp(argv[i], "--script") != 0 ||
-                   !readInputScript(argv[i + 1], script, error)) {
+        } else if (!scripted || i + 1 >= argc || !readInputScript(argv[i + 1], script, error)) {
             std::fprintf(stderr, "tutorial: %s\nusage: tutorial [--frames N] [--script FILE]\n",
                          error.c_str());
             return 2;

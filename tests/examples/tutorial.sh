@@ -59,17 +59,22 @@ echo "built against the engine installed in $prefix"
 mkdir "$work/run"
 cd "$work/run"
 
-# A wrong option or an unreadable script ends it at once, before any window opens.
-code=0
-"$tutorial" --script "$work/missing.script" > "$work/out" 2>&1 || code=$?
-[ "$code" -eq 2 ] || fail "a missing script ended it with code $code, not 2"
-grep -q "cannot read $work/missing.script" "$work/out" || fail "no reason for the missing script"
+# A wrong option or an unreadable script ends it at once with code 2 and the reason, before any
+# window opens.
 printf '10 press NoSuchKey\n' > "$work/bad.script"
-code=0
-"$tutorial" --script "$work/bad.script" > "$work/out" 2>&1 || code=$?
-[ "$code" -eq 2 ] || fail "a script with an unknown key ended it with code $code, not 2"
-grep -q 'bad.script:1: cannot read "10 press NoSuchKey"' "$work/out" ||
-    fail "no line number for the bad script line"
+bad_runs=(
+    "--bogus 3|unknown option --bogus"
+    "--frames|no value for --frames"
+    "--script $work/missing.script|cannot read $work/missing.script"
+    "--script $work/bad.script|bad.script:1: cannot read \"10 press NoSuchKey\""
+)
+for run in "${bad_runs[@]}"; do
+    read -r -a arguments <<< "${run%%|*}"
+    code=0
+    "$tutorial" "${arguments[@]}" > "$work/out" 2>&1 || code=$?
+    [ "$code" -eq 2 ] || fail "tutorial ${run%%|*} ended with code $code, not 2"
+    grep -qF -- "${run#*|}" "$work/out" || fail "tutorial ${run%%|*} did not say \"${run#*|}\""
+done
 
 # By itself: the frame limit ends it cleanly.
 code=0
