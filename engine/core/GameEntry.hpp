@@ -4,9 +4,11 @@
 
 namespace vq {
 
-/// The one boundary between the engine and a game built on it: the engine's program entry calls
-/// runGame with the command line, and the game defines it, as a rule by returning
-/// runEngine(its start function). The result is the process exit code.
+/// The one boundary between the engine and a game built on it: the engine's own program entry
+/// calls runGame with the command line, and the game defines it, as a rule by returning
+/// runEngine(its start function). That entry is built into the project's own program, not into
+/// the installed library: a game on the installed engine writes its own main and calls
+/// runEngine. The result is the process exit code.
 int runGame(int argc, char* argv[]);
 
 /// Starts every manager, lets startGame load assets and create the first objects, runs the game

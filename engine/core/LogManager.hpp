@@ -31,7 +31,7 @@ public:
     /// Writes the end banner and closes the file; harmless when stopped.
     void shutDown() override;
 
-    /// Writes one entry, printf-style: foreign text (a label, a file name) goes in as a `%s`
+    /// Writes one entry, printf-style: foreign text (a label, a file name) goes in as a \%s
     /// argument, never as the format. Returns the length of the formatted message, or -1 when
     /// stopped or the write failed.
     int32_t writeLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
