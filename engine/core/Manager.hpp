@@ -28,6 +28,7 @@ public:
     const std::string& getFailureReason() const { return failureReason; }
 
 protected:
+    /// Type "Manager", stopped; each derived manager sets its own type.
     Manager() = default;
     /// Sets the type string; each manager's constructor sets its class name.
     void setType(const std::string& value) { type = value; }

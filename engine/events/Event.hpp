@@ -12,6 +12,7 @@ inline constexpr const char* undefinedEvent = "vq::undefined";
 /// EventManager::dispatch. Handlers get it by reference for the call only and must not keep it.
 class Event {
 public:
+    /// An event of type "vq::undefined".
     Event() = default;
     /// An event of the given type; the engine's events set theirs, such as "vq::step".
     explicit Event(const std::string& eventType) : type(eventType) {}
