@@ -24,10 +24,11 @@ public:
     /// The rows, top row first, joined.
     const std::string& getText() const { return text; }
 
-    /// Draws the frame centred on position: column x - width / 2 onwards, rounded toward 0, so a
-    /// 3-wide frame covers x - 1 to x + 1. Characters equal to transparency are skipped and leave
-    /// what lies below; transparency 0 means none, and a drawn space blanks its cell. color is a
-    /// Color value. -1 when the text is empty.
+    /// Draws the frame centred on position: it starts width / 2 whole columns left of it and
+    /// height / 2 rows above, so a 3-wide frame covers x - 1 to x + 1 and a 2-wide one x - 1 and
+    /// x. Characters equal to transparency are skipped and leave what lies below; transparency 0
+    /// means none, and a drawn space blanks its cell. color is a Color value. -1 when the text is
+    /// empty.
     int32_t draw(const Vector& position, int32_t color, char transparency) const;
 
 private:
