@@ -11,26 +11,40 @@ namespace vq {
 
 class Object;
 
+/// The objects subscribed to one event type.
 struct Subscription {
-    std::string eventType;
-    ObjectCollection subscribers;
+    std::string eventType;        ///< The type string, compared byte for byte.
+    ObjectCollection subscribers; ///< In subscription order; not owned.
 };
 
-// Keeps, per event type, the objects that asked for it, and delivers events to them in
-// subscription order.
+/// Keeps, per event type, the objects that asked for it, and delivers events to them in
+/// subscription order.
+///
+/// Step, keyboard, mouse and timer events, and a game's own, go out through dispatch to the
+/// subscribers of their type. Collision and out events do not: the world manager hands them
+/// straight to the objects concerned.
 class EventManager : public Manager {
 public:
+    /// The one event manager, created on first use.
     static EventManager& getInstance();
 
+    /// Starts with no subscriptions. 0, or -1 when already started.
     int32_t startUp() override;
+    /// Drops every subscription.
     void shutDown() override;
 
+    /// Makes object receive the events of eventType, as a rule called in the object's
+    /// constructor. 0 on success; -1 when stopped, the object is null or already subscribed to
+    /// that type. A destroyed object leaves its subscriptions by itself; there is no unsubscribe.
     int32_t subscribe(Object* object, const std::string& eventType);
-    // Sum of the subscribers' handler results; -1 when stopped or nobody ever subscribed.
+    /// Calls eventHandler of every subscriber of the event's type, in subscription order; an
+    /// object that subscribes during the delivery receives the event too. Returns the sum of the
+    /// handlers' results; -1 when stopped or nobody ever subscribed to the type.
     int32_t dispatch(const Event& event);
-    // Called by the Object destructor: drops the object from every record.
+    /// Called by the Object destructor: drops the object from every record.
     void removeFromAll(Object* object);
 
+    /// How many objects are subscribed to eventType; -1 when nobody ever subscribed to it.
     int32_t subscriberCount(const std::string& eventType) const;
 
 private:

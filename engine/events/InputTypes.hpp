@@ -4,7 +4,13 @@
 
 namespace vq {
 
-// Any value outside -1..93 is not a key; handlers treat it like Undefined.
+/// A key of the keyboard, as keyboard events carry it. Any value outside -1..93 is not a key;
+/// handlers treat it like Undefined.
+///
+/// Undefined (-1) stands for every key the engine does not name. Left, Right, Up and Down are
+/// the arrow keys; Subtract, Add and Multiply the keypad's; Slash covers the main keyboard's slash
+/// and the keypad's divide key alike; Hyphen is the main keyboard's minus. Num0 to Num9 are the
+/// main keyboard's digit row (Num0 after Num9), Numpad0 to Numpad9 the keypad's digits.
 // Keys are grouped as on the keyboard, with the first value of each group written out.
 // clang-format off
 enum class Key : int32_t {
@@ -23,16 +29,20 @@ enum class Key : int32_t {
 };
 // clang-format on
 
+/// What happened to a key: Pressed or Released (Undefined until set). There is no repeat: a key
+/// held down gives one Pressed and, when let go, one Released.
 enum class KeyAction : int32_t { Undefined = -1, Pressed = 0, Released = 1 };
 
+/// What a mouse event reports.
 enum class MouseAction : int32_t {
-    Undefined = -1,
-    Clicked = 0,
-    Moved = 1,
-    Pressed = 2,
-    Released = 3
+    Undefined = -1, ///< Not set.
+    Clicked = 0,    ///< Released less than 198 ms after its press; sent just before Released.
+    Moved = 1,      ///< The pointer moved; the event carries its cell.
+    Pressed = 2,    ///< A button went down.
+    Released = 3    ///< A button came up.
 };
 
+/// A mouse button: Left, Right or Middle; Undefined for any other button, and for a move.
 enum class MouseButton : int32_t { Undefined = -1, Left = 0, Right = 1, Middle = 2 };
 
 } // namespace vq

@@ -14,59 +14,101 @@ namespace vq {
 struct SoundRecord;
 struct MusicRecord;
 
-// Defined next to the records, so that only the audio code needs to see the audio library.
+/// Frees the sound and music records; defined next to the records, so that only the audio code
+/// needs to see the audio library.
 struct AudioRecordDeleter {
+    /// Frees a sound record: its sound, then its samples.
     void operator()(SoundRecord* record) const;
+    /// Frees a music record, closing its stream.
     void operator()(MusicRecord* record) const;
 };
+/// An owned sound record.
 using SoundRecordPtr = std::unique_ptr<SoundRecord, AudioRecordDeleter>;
+/// An owned music record.
 using MusicRecordPtr = std::unique_ptr<MusicRecord, AudioRecordDeleter>;
 
-// Holds every sprite, sound and music track under a label.
+/// Holds every sprite, sound and music track under a label, and owns them until shutDown.
+///
+/// Sounds and music are read by SFML's audio module: WAV (PCM), OGG/Vorbis and FLAC, with 8,
+/// 16, 24 or 32-bit samples, on SFML 2.5 and 3 alike; an engine built on SFML 3 also reads MP3.
 class ResourceManager : public Manager {
 public:
+    /// Most sprites held at once.
     static constexpr int32_t maxSprites = 500;
+    /// Most sounds held at once.
     static constexpr int32_t maxSounds = 50;
+    /// Most music tracks held at once.
     static constexpr int32_t maxMusic = 50;
+    /// What readUnsigned returns for a text that is not a 32-bit unsigned number (all bits set).
     static constexpr uint64_t readFailure = 18446744073709551615ULL;
-    // Longest line a sprite file may hold, line feed not counted: far wider than any sprite the
-    // 115-column window can show, yet a bound on what one line can make the loader keep.
+    /// Longest line a sprite file may hold, line feed not counted: far wider than any sprite the
+    /// 115-column window can show, yet a bound on what one line can make the loader keep.
     static constexpr int32_t maxSpriteLineLength = 65536;
 
+    /// The one resource manager, created on first use.
     static ResourceManager& getInstance();
+    /// Releases everything still held.
     ~ResourceManager() override;
 
+    /// Starts with no sprites. 0, or -1 when already started.
     int32_t startUp() override;
-    // Deletes every sprite, then every music track, then every sound.
+    /// Deletes every sprite, then every music track, then every sound.
     void shutDown() override;
 
-    // Sprites. 0 when stored (also when the load completed with errors), -1 otherwise; every
-    // call while started writes one log entry.
+    /// Loads a sprite file (format on the \ref sprite-files "main page") and stores it under
+    /// label. 0 when stored (also when the load completed with errors), -1 otherwise: when
+    /// stopped, 500 sprites are held, the label is taken, the file cannot be read or an error
+    /// ends the load. Every call while started writes one log entry with the load's messages.
+    /// Note that "line too long" also reports a frame row wider than the declared width; that
+    /// row is cut to the width and the load goes on.
     int32_t loadSprite(const std::string& fileName, const std::string& label);
+    /// The sprite stored under exactly this label, owned by the manager; none when there is
+    /// none or the manager is stopped.
     const Sprite* getSprite(const std::string& label) const;
+    /// Number of sprites held.
     int32_t spriteCount() const { return static_cast<int32_t>(sprites.size()); }
 
-    // Reading helpers of the sprite file format.
+    /// Reading helper of the sprite file format: the line's first word, lower-cased, without the
+    /// white space around it; empty when stopped.
     std::string firstWord(const std::string& text) const;
+    /// Reading helper: the first word as a number text, "0x" and hex digits for a word written
+    /// after "#" or "0x", the decimal digits otherwise; empty when it is no number.
     std::string numberText(const std::string& text) const;
+    /// Reading helper: the first word as a whole decimal number; -1 when it is none or beyond the
+    /// 32-bit range, 0 for a hexadecimal one.
     int32_t readInt(const std::string& text) const;
+    /// Reading helper: the first word as a 32-bit unsigned number, hexadecimal after "#" or "0x",
+    /// octal after a leading 0, decimal otherwise; readFailure when it is none.
     uint64_t readUnsigned(const std::string& text) const;
 
-    // Sounds and music: 0 when stored, -1 otherwise. Nothing is logged here.
+    /// Loads a whole sound file into memory under label (formats in the class description).
+    /// 0 when stored; -1 when 50 sounds are held, the label is taken or the file is not a
+    /// readable sound file. Nothing is logged here.
     int32_t loadSound(const std::string& fileName, const std::string& label);
+    /// The sound stored under exactly this label, owned by the manager; none when there is none.
     SoundRecord* getSound(const std::string& label) const;
+    /// Number of sounds held.
     int32_t soundCount() const { return static_cast<int32_t>(sounds.size()); }
+    /// Opens a music file for streaming under label; the file must stay readable while it plays.
+    /// 0 when stored; -1 when 50 tracks are held, the label is taken or the file is not a
+    /// readable sound file. Nothing is logged here.
     int32_t loadMusic(const std::string& fileName, const std::string& label);
+    /// The track stored under exactly this label, owned by the manager; none when there is none.
     MusicRecord* getMusic(const std::string& label) const;
+    /// Number of music tracks held.
     int32_t musicCount() const { return static_cast<int32_t>(music.size()); }
 
-    // Plays a loaded sound once; an unknown label plays nothing.
+    /// Plays a loaded sound once, from its start even when it is still playing; an unknown label
+    /// plays nothing.
     void playSound(const std::string& label) const;
-    // Starts the track looping / stops it; an unknown label does nothing.
+    /// Starts the track from its start, over and over when loop is true; an unknown label does
+    /// nothing.
     void playMusic(const std::string& label, bool loop) const;
+    /// Stops the track; an unknown label does nothing.
     void stopMusic(const std::string& label) const;
-    // For tests: whether the sound / track is currently playing.
+    /// For tests: whether the sound is currently playing.
     bool isSoundPlaying(const std::string& label) const;
+    /// For tests: whether the track is currently playing.
     bool isMusicPlaying(const std::string& label) const;
 
 private:
@@ -78,7 +120,7 @@ private:
     std::vector<MusicRecordPtr> music;
 };
 
-// The game's sound player.
+/// Plays the loaded sound with this label once; an unknown label plays nothing.
 void playSound(const std::string& label);
 
 } // namespace vq
