@@ -218,17 +218,25 @@ diff <(cd "$prefix/include" && find . | sort) <(cd "$devroot/usr/include" && fin
     fail "the engine's package holds programs or shared libraries"
 phase "unpacked: $(find "$devroot/usr/include" -name '*.hpp' | wc -l) headers, libraries, CMake package, examples, licence"
 
-# The example as a game maker finds it in the package, built on the unpacked engine only.
-cp -r "$docs/examples/hello" "$work/hello-src"
-cmake -S "$work/hello-src" -B "$work/hello-dev" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_PREFIX_PATH="$devroot/usr" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Werror" \
-      > "$work/hello-dev.log" || { cat "$work/hello-dev.log"; fail "packaged hello configure"; }
-[ "$(sed -n 's/^velquon_DIR:PATH=//p' "$work/hello-dev/CMakeCache.txt")" = \
-    "$devroot/usr/lib/cmake/velquon" ] || fail "hello found another velquon than the unpacked one"
-cmake --build "$work/hello-dev" > "$work/hello-dev.log" ||
-    { cat "$work/hello-dev.log"; fail "the packaged hello does not build on the packaged engine"; }
+# Every example as a game maker finds it in the package, copied out and built on the unpacked
+# engine only; hello also runs.
+examples=()
+for example in "$docs"/examples/*/; do
+    name="$(basename "$example")"
+    examples+=("$name")
+    cp -r "$example" "$work/packaged-$name"
+    cmake -S "$work/packaged-$name" -B "$work/packaged-$name/build" -G Ninja \
+          -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$devroot/usr" \
+          -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Werror" > "$work/packaged.log" ||
+        { cat "$work/packaged.log"; fail "the packaged $name does not configure"; }
+    [ "$(sed -n 's/^velquon_DIR:PATH=//p' "$work/packaged-$name/build/CMakeCache.txt")" = \
+        "$devroot/usr/lib/cmake/velquon" ] || fail "$name found another velquon than the unpacked one"
+    cmake --build "$work/packaged-$name/build" > "$work/packaged.log" ||
+        { cat "$work/packaged.log"; fail "the packaged $name does not build on the packaged engine"; }
+done
+[ -x "$work/packaged-hello/build/hello" ] || fail "the package carries no examples/hello"
 cd "$work/hello-run"
 code=0
-timeout 30 "$work/hello-dev/hello" --frames 30 > "$work/out" 2>&1 || code=$?
+timeout 30 "$work/packaged-hello/build/hello" --frames 30 > "$work/out" 2>&1 || code=$?
 [ "$code" -eq 0 ] || fail "the packaged hello --frames 30 ended with code $code"
-phase "the packaged examples/hello built on the unpacked engine and ran 30 frames"
+phase "the packaged examples (${examples[*]}) built on the unpacked engine; hello ran 30 frames"
