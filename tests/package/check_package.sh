@@ -59,8 +59,10 @@ expect_exit_zero() { # what should have ended it, key to keep pressing (or "")
             return 0
         fi
         # The key is pressed again until it is seen, since the first may come before the screen
-        # that acts on it.
-        [ -n "$2" ] && xdotool key --window "$wid" "$2" 2> /dev/null
+        # that acts on it; the window may close in between, which is no failure.
+        if [ -n "$2" ]; then
+            xdotool key --window "$wid" "$2" 2> /dev/null || true
+        fi
         sleep 0.25
     done
     fail "$1 did not end it"
