@@ -567,6 +567,10 @@ std::vector<HighScoreEntry> loadHighScores() {
     return std::move(read.entries);
 }
 
+bool runBeatsRow(const HighScoreEntry& run, const HighScoreEntry& row) {
+    return beats(run, row);
+}
+
 int32_t rankRun(const HighScoreEntry& run) {
     if (!isValidRun(run)) {
         return -1;

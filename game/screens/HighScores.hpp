@@ -38,6 +38,9 @@ bool parseHighScoreRow(const std::string& line, HighScoreEntry& entry);
 // when the file cannot be read (a folder, FIFO or other special file is not read: that is
 // logged once).
 std::vector<HighScoreEntry> loadHighScores();
+// True when run ranks above row: more seeds; or as many and more levels; or both equal and a
+// shorter time. A run equal to a row goes below it.
+bool runBeatsRow(const HighScoreEntry& run, const HighScoreEntry& row);
 // 0-based place the run would take, or -1 when it is invalid or misses the table.
 int32_t rankRun(const HighScoreEntry& run);
 // How a save ended.
