@@ -32,6 +32,10 @@ configure_file("${VQ_PACKAGING_DIR}/nivlet.in" "${VQ_PACKAGING_OUT}/nivlet" @ONL
 install(PROGRAMS "${VQ_PACKAGING_OUT}/nivlet" DESTINATION "${CMAKE_INSTALL_BINDIR}"
         COMPONENT game)
 
+# The high-score table tool, on the player's PATH beside the launcher. It works on the table in
+# the folder it is started in, so it needs no launcher of its own.
+install(TARGETS nivlet-scores RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT game)
+
 install(FILES "${VQ_PACKAGING_DIR}/nivlet.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications" COMPONENT game)
 if(TARGET game_icons)
@@ -53,8 +57,10 @@ endfunction()
 if(VQ_BUILD_GAME)
 configure_file("${VQ_PACKAGING_DIR}/nivlet.6" "${VQ_PACKAGING_OUT}/nivlet.6" @ONLY)
 vq_compressed_doc("${VQ_PACKAGING_OUT}/nivlet.6" game_manual)
-install(FILES "${VQ_PACKAGING_OUT}/nivlet.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6"
-        COMPONENT game)
+configure_file("${VQ_PACKAGING_DIR}/nivlet-scores.6" "${VQ_PACKAGING_OUT}/nivlet-scores.6" @ONLY)
+vq_compressed_doc("${VQ_PACKAGING_OUT}/nivlet-scores.6" scores_manual)
+install(FILES "${VQ_PACKAGING_OUT}/nivlet.6.gz" "${VQ_PACKAGING_OUT}/nivlet-scores.6.gz"
+        DESTINATION "${CMAKE_INSTALL_MANDIR}/man6" COMPONENT game)
 endif()
 
 # ---- The engine as a CMake package ----------------------------------------------------------

@@ -15,6 +15,9 @@ namespace {
 
 using nivlet::drawCentered;
 
+// Columns 31 to 82.
+constexpr size_t panelWidth = 52;
+
 // The character an initials key types, or 0 for keys that type nothing.
 char initialFor(vq::Key key) {
     const auto value = static_cast<int32_t>(key);
@@ -95,16 +98,32 @@ int32_t GameOver::handleKeyboard(const vq::Event& event) {
         return 1;
     }
     if (key == vq::Key::Enter && initials.size() == 3) {
-        rank = nivlet::saveRun(nivlet::HighScoreEntry{seeds, maps, runTime, initials});
+        const nivlet::SaveResult saved =
+            nivlet::saveRunReporting(nivlet::HighScoreEntry{seeds, maps, runTime, initials});
+        rank = saved.place;
+        saveFailure = saved.failure;
         askingInitials = false;
         return 1;
     }
     return 0;
 }
 
+// Under the table, which ends on row 23 at most: one line when it fits the panel, else the
+// reason on a line of its own.
+void GameOver::drawSaveFailure() const {
+    const std::string lead = "your run could not be saved:";
+    const std::string line = lead + " " + saveFailure;
+    if (line.size() <= panelWidth) {
+        drawCentered(24, line, vq::White);
+        return;
+    }
+    drawCentered(24, lead, vq::White);
+    drawCentered(25, saveFailure.substr(0, panelWidth), vq::White);
+}
+
 int32_t GameOver::draw() {
     // The panel hides the map behind it: every cell paints its background.
-    const std::string blankRow(52, ' ');
+    const std::string blankRow(panelWidth, ' ');
     for (int32_t row = 2; row <= 27; ++row) {
         nivlet::drawLeft(31, row, blankRow, vq::White);
     }
@@ -130,7 +149,11 @@ int32_t GameOver::draw() {
         drawCentered(11, "your initials: " + slots, vq::Yellow);
     }
     drawCentered(12, "high scores", vq::Yellow);
-    nivlet::drawHighScoreTable(13, askingInitials ? -1 : rank);
+    // A run that was not saved has no row of its own, so no row is highlighted.
+    nivlet::drawHighScoreTable(13, askingInitials || !saveFailure.empty() ? -1 : rank);
+    if (!saveFailure.empty()) {
+        drawSaveFailure();
+    }
     drawCentered(26,
                  askingInitials ? "type, backspace to fix, enter to save"
                                 : "press any key to return to the title screen",

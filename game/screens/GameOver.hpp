@@ -28,10 +28,13 @@ public:
     bool isAskingInitials() const { return askingInitials; }
     const std::string& getInitials() const { return initials; }
     int32_t getInputDelay() const { return inputDelay; }
+    // Why the run was not saved although it ranks; empty when it was saved or never asked to be.
+    const std::string& getSaveFailure() const { return saveFailure; }
 
 private:
     int32_t handleStep();
     int32_t handleKeyboard(const vq::Event& event);
+    void drawSaveFailure() const;
 
     int32_t moves;
     int32_t seeds;
@@ -42,4 +45,5 @@ private:
     std::string initials;
     int32_t inputDelay = inputDelayFrames;
     bool returnRequested = false;
+    std::string saveFailure;
 };

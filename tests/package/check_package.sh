@@ -122,10 +122,13 @@ for icon in "$root"/usr/share/icons/hicolor/*/apps/nivlet.png; do
     icons=$((icons + 1))
 done
 [ "$icons" -ge 1 ] || fail "the package has no icon"
-warnings="$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man6/nivlet.6.gz" 2>&1 >/dev/null)"
-[ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
+for page in nivlet nivlet-scores; do
+    warnings="$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man6/$page.6.gz" 2>&1 >/dev/null)"
+    [ -z "$warnings" ] || fail "the manual page $page(6) has warnings: $warnings"
+done
+[ -x "$root/usr/games/nivlet-scores" ] || fail "no table tool at /usr/games/nivlet-scores"
 check_licence "$root" nivlet "$deb"
-phase "unpacked: launcher, program, resources, desktop entry, $icons icons, manual page, licence"
+phase "unpacked: launcher, program, resources, desktop entry, $icons icons, manual pages, licence"
 
 # A player's first start, from a fresh home and some other folder.
 home="$work/home"
@@ -152,6 +155,14 @@ cmp -s "$folder/highscores.csv" "$work/scores.before" || fail "the high scores d
 [ "$(grep -c -- '---velquon log start---' "$folder/velquon.log")" -eq 1 ] ||
     fail "the second start did not write a fresh log"
 phase "reinstall and second start: same folder, high scores kept"
+
+# The table tool, in the player's folder.
+scores="$root/usr/games/nivlet-scores"
+[ "$(cd "$folder" && "$scores" add XYZ 30 1 12.5)" = "rank 1" ] || fail "nivlet-scores add"
+(cd "$folder" && "$scores" check > /dev/null) || fail "nivlet-scores check after add"
+[ "$(cd "$folder" && "$scores" show | sed -n 3p)" = "  2.    ABC      20        2      31.5s" ] ||
+    fail "nivlet-scores show: $(cd "$folder" && "$scores" show)"
+phase "nivlet-scores: add, check and show in the player's folder"
 
 # ---- The engine as a CMake package -------------------------------------------------------------
 prefix="$work/prefix"

@@ -2,6 +2,7 @@
 
 #include "ComposedCells.hpp"
 
+#include "game/FileTestSupport.hpp"
 #include "game/play/Seed.hpp"
 #include "game/play/Tree.hpp"
 #include "game/screens/HighScores.hpp"
@@ -17,6 +18,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -157,6 +160,7 @@ struct DeathPicture {
     std::optional<std::string> initialsLine;
     int32_t highlight;
     std::string prompt;
+    std::vector<std::string> failureLines = {}; // from row 24 down
 };
 
 // The totals are those of GameOver(12, 3, 1, 20.04).
@@ -180,6 +184,9 @@ std::vector<ScreenText> deathTexts(const DeathPicture& picture) {
     for (const nivlet::HighScoreText& text : nivlet::highScoreTableTexts(13, picture.highlight)) {
         texts.push_back(
             {text.position.x, text.position.y, text.text, text.justification, text.color});
+    }
+    for (size_t i = 0; i < picture.failureLines.size(); ++i) {
+        texts.push_back(centred(24 + static_cast<float>(i), picture.failureLines[i]));
     }
     texts.push_back(centred(26, picture.prompt));
     return texts;
@@ -252,5 +259,100 @@ TEST_F(GameOverTest, DrawsThePanelInEachState) {
     new GameOver(12, 3, 1, 20.04);
     expectDrawn({"next time...", vq::White, std::nullopt, -1, ready});
 }
+
+// While it lives, files are opened as an unprivileged user when the tests run as root, for
+// whom permissions would not count.
+class Unprivileged {
+public:
+    Unprivileged() {
+        if (::geteuid() == 0) {
+            const uid_t nobody = 65534;
+            active = ::setegid(nobody) == 0 && ::seteuid(nobody) == 0;
+            EXPECT_TRUE(active);
+        }
+    }
+    ~Unprivileged() {
+        if (active) {
+            EXPECT_EQ(::seteuid(0), 0);
+            EXPECT_EQ(::setegid(0), 0);
+        }
+    }
+    Unprivileged(const Unprivileged&) = delete;
+    Unprivileged& operator=(const Unprivileged&) = delete;
+
+private:
+    bool active = false;
+};
+
+struct FailedSaveCase {
+    const char* what;
+    // Makes saving into folder fail.
+    void (*block)(const std::filesystem::path& folder);
+    const char* failure;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const FailedSaveCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class FailedSaveTest : public GameOverTest, public ::testing::WithParamInterface<FailedSaveCase> {};
+
+// A run that ranks but cannot be saved keeps its rank line, highlights no row of the table and
+// says why under it.
+TEST_P(FailedSaveTest, DeathScreenSaysTheRunWasNotSaved) {
+    const FailedSaveCase& c = GetParam();
+    filetest::TempFolder folder;
+    const std::filesystem::path table = folder / "highscores.csv";
+    const std::string rows = "name,seeds,levels,time\nABC,9,2,30.00\nLOW,1,0,5.00\n";
+    filetest::writeFile(table, rows);
+    nivlet::setHighScoreFile(table.string());
+    // Open to the unprivileged user, as a player's own folder is.
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    c.block(folder.path());
+
+    auto* screen = new GameOver(12, 3, 1, 20.04);
+    waitOutDelay();
+    {
+        Unprivileged user;
+        type({Key::A, Key::B, Key::C, Key::Enter});
+    }
+    EXPECT_FALSE(screen->isAskingInitials());
+    EXPECT_EQ(screen->getRank(), 1);
+    EXPECT_EQ(screen->getSaveFailure(), c.failure);
+    EXPECT_EQ(filetest::readFile(table), rows);
+
+    frame();
+    vq::WorldManager::getInstance().draw();
+    const DeathPicture expected{"new high score! #2",
+                                vq::Yellow,
+                                std::nullopt,
+                                -1,
+                                "press any key to return to the title screen",
+                                c.lines};
+    const screentest::Cells drawn = screentest::composedCells();
+    EXPECT_EQ(screentest::differences(drawn, screentest::cellsOf(deathTexts(expected))), "");
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
+    nivlet::setHighScoreFile(nivlet::highScoreFileName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FailedSaveTest,
+    ::testing::Values(FailedSaveCase{"read_only_folder",
+                                     [](const std::filesystem::path& folder) {
+                                         std::filesystem::permissions(folder,
+                                                                      std::filesystem::perms(0555));
+                                     },
+                                     "Permission denied",
+                                     {"your run could not be saved: Permission denied"}},
+                      // A reason too long for one line of the panel gets a line of its own.
+                      FailedSaveCase{
+                          "lock_file_is_a_fifo",
+                          [](const std::filesystem::path& folder) {
+                              ::mkfifo((folder / "highscores.csv.lock").c_str(), 0644);
+                          },
+                          "its lock file is not a regular file",
+                          {"your run could not be saved:", "its lock file is not a regular file"}}),
+    [](const ::testing::TestParamInfo<FailedSaveCase>& info) { return info.param.what; });
 
 } // namespace

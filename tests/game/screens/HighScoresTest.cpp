@@ -3,14 +3,19 @@
 #include "engine/core/LogManager.hpp"
 #include "engine/display/DisplayManager.hpp"
 #include "game/FileTestSupport.hpp"
+#include "game/screens/detail/HighScoresAccess.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <iterator>
@@ -18,6 +23,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -301,8 +307,13 @@ TEST_F(HighScoresTest, SavedFileHoldsHeaderAndRowsBestFirst) {
                            "MID,5,1,12.35\n"
                            "TIE,5,1,12.35\n"
                            "---,1,0,0.00\n");
-    // No temporary file is left beside the table.
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+    // No temporary file is left beside the table; the lock file stays for the next save.
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"highscores.csv", "highscores.csv.lock"}));
 }
 
 TEST_F(HighScoresTest, SavedNamesFollowTheNameRule) {
@@ -372,72 +383,6 @@ TEST_F(HighScoresTest, RefusedRunsLeaveTheFileAlone) {
     EXPECT_EQ(readTable(), fullTableFile());
 }
 
-// ---- saving when the file cannot be written -----------------------------------------------
-
-struct BlockedCase {
-    const char* what;
-    // Arranges the folder so the save fails; returns the table path to use.
-    std::function<fs::path(const fs::path& folder)> block;
-    int32_t place;
-    // The start of the log line that says why nothing was saved; the table's path follows it.
-    const char* logged = "high scores could not be saved to ";
-};
-
-void PrintTo(const BlockedCase& c, std::ostream* out) {
-    *out << c.what;
-}
-
-class BlockedSaveTest : public HighScoresTest, public ::testing::WithParamInterface<BlockedCase> {};
-
-TEST_P(BlockedSaveTest, KeepsTheOldTableAndLogsTheFailure) {
-    ASSERT_NO_FATAL_FAILURE(filetest::startLogIn(folder.path()));
-    const fs::path path = GetParam().block(folder.path());
-    nivlet::setHighScoreFile(path.string());
-    const std::string before = fs::is_regular_file(path) ? filetest::readFile(path) : "";
-    const fs::path temp = path.string() + ".tmp";
-    const bool tempExisted = fs::exists(temp);
-
-    EXPECT_EQ(nivlet::saveRun(run(50, 1, 2.0, "NEW")), GetParam().place);
-
-    if (!before.empty()) {
-        EXPECT_EQ(filetest::readFile(path), before);
-    }
-    // A temporary file of ours is removed again; whatever stood in its place is left alone.
-    EXPECT_EQ(fs::exists(temp), tempExisted);
-    vq::LogManager::getInstance().shutDown();
-    const std::string log = filetest::readLogIn(folder.path());
-    EXPECT_NE(log.find(GetParam().logged + path.string()), std::string::npos) << log;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Failures, BlockedSaveTest,
-    ::testing::Values(
-        // The temporary file cannot be created: a folder stands in its place.
-        BlockedCase{"temp_path_taken",
-                    [](const fs::path& folder) {
-                        const fs::path path = folder / "highscores.csv";
-                        filetest::writeFile(path, "name,seeds,levels,time\nOLD,7,1,3.25\n"
-                                                  "---,3,0,1.50\n");
-                        fs::create_directory(folder / "highscores.csv.tmp");
-                        return path;
-                    },
-                    0},
-        // The folder of the table does not exist.
-        BlockedCase{"missing_folder",
-                    [](const fs::path& folder) { return folder / "gone" / "highscores.csv"; }, 0},
-        // A folder in the table's place is not read, so it is not replaced either.
-        BlockedCase{"table_is_a_folder",
-                    [](const fs::path& folder) {
-                        const fs::path path = folder / "highscores.csv";
-                        fs::create_directory(path);
-                        filetest::writeFile(path / "keep", "x");
-                        return path;
-                    },
-                    0, "high scores not saved: "}),
-    caseName<BlockedCase>);
-
-// ---- files that are not plain, readable, writable tables ------------------------------------
-
 int occurrences(const std::string& text, const std::string& piece) {
     int found = 0;
     for (size_t at = text.find(piece); at != std::string::npos;
@@ -475,6 +420,135 @@ int asUnprivilegedUser(const std::function<int()>& body) {
     }
     return WEXITSTATUS(status);
 }
+
+// ---- saving when the file cannot be written -----------------------------------------------
+
+// The temporary files of saves ("highscores.csv.tmp.XXXXXX") in folder.
+std::vector<std::string> temporaryFiles(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".tmp.") != std::string::npos) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+struct BlockedCase {
+    const char* what;
+    // Arranges the folder so the save fails; returns the table path to use.
+    std::function<fs::path(const fs::path& folder)> block;
+    int32_t place;
+    // What the player is told.
+    const char* failure;
+    // The start of the log line that says why nothing was saved; the table's path follows it.
+    const char* logged = "high scores could not be saved to ";
+    // Saves as an unprivileged user, for whom permissions count.
+    bool unprivileged = false;
+};
+
+void PrintTo(const BlockedCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class BlockedSaveTest : public HighScoresTest, public ::testing::WithParamInterface<BlockedCase> {};
+
+TEST_P(BlockedSaveTest, KeepsTheOldTableAndLogsTheFailure) {
+    ASSERT_NO_FATAL_FAILURE(filetest::startLogIn(folder.path()));
+    const BlockedCase& c = GetParam();
+    const fs::path path = c.block(folder.path());
+    nivlet::setHighScoreFile(path.string());
+    const std::string before = fs::is_regular_file(path) ? filetest::readFile(path) : "";
+
+    const auto save = [&c] {
+        const nivlet::SaveResult result = nivlet::saveRunReporting(run(50, 1, 2.0, "NEW"));
+        return result.place == c.place && !result.saved && result.failure == c.failure ? 1 : 0;
+    };
+    EXPECT_EQ(c.unprivileged ? asUnprivilegedUser(save) : save(), 1)
+        << "expected place " << c.place << " and the failure \"" << c.failure << '"';
+
+    if (!before.empty()) {
+        EXPECT_EQ(filetest::readFile(path), before);
+    }
+    if (fs::is_directory(path.parent_path())) {
+        EXPECT_TRUE(temporaryFiles(path.parent_path()).empty());
+        std::error_code ignored;
+        fs::permissions(path.parent_path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    EXPECT_FALSE(fs::exists(folder / "elsewhere"));
+    vq::LogManager::getInstance().shutDown();
+    const std::string log = filetest::readLogIn(folder.path());
+    EXPECT_NE(log.find(c.logged + path.string()), std::string::npos) << log;
+}
+
+const std::string twoRows = "name,seeds,levels,time\nOLD,7,1,3.25\n---,3,0,1.50\n";
+
+// A folder without write permission for anyone but root, holding a table that anyone may write.
+fs::path readOnlyFolder(const fs::path& folder, bool withLockFile) {
+    const fs::path inner = folder / "locked";
+    fs::create_directory(inner);
+    filetest::writeFile(inner / "highscores.csv", twoRows);
+    fs::permissions(inner / "highscores.csv", fs::perms(0666));
+    if (withLockFile) {
+        filetest::writeFile(inner / "highscores.csv.lock", "");
+    }
+    fs::permissions(folder, fs::perms(0755));
+    fs::permissions(inner, fs::perms(0555));
+    return inner / "highscores.csv";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, BlockedSaveTest,
+    ::testing::Values(
+        // The lock file is there from earlier saves, but no temporary file can be created.
+        BlockedCase{"read_only_folder",
+                    [](const fs::path& folder) { return readOnlyFolder(folder, true); }, 0,
+                    "Permission denied", "high scores could not be saved to ", true},
+        // Nor can the lock file.
+        BlockedCase{"read_only_folder_without_lock_file",
+                    [](const fs::path& folder) { return readOnlyFolder(folder, false); }, 0,
+                    "Permission denied", "high scores could not be saved to ", true},
+        // The folder of the table does not exist.
+        BlockedCase{"missing_folder",
+                    [](const fs::path& folder) { return folder / "gone" / "highscores.csv"; }, 0,
+                    "No such file or directory"},
+        // A folder in the table's place is not read, so it is not replaced either.
+        BlockedCase{"table_is_a_folder",
+                    [](const fs::path& folder) {
+                        const fs::path path = folder / "highscores.csv";
+                        fs::create_directory(path);
+                        filetest::writeFile(path / "keep", "x");
+                        return path;
+                    },
+                    0, "the table is unreadable", "high scores not saved: "},
+        // Something that is not a file stands where the lock file goes.
+        BlockedCase{"lock_file_is_a_full_folder",
+                    [](const fs::path& folder) {
+                        filetest::writeFile(folder / "highscores.csv", twoRows);
+                        fs::create_directory(folder / "highscores.csv.lock");
+                        filetest::writeFile(folder / "highscores.csv.lock" / "keep", "x");
+                        return folder / "highscores.csv";
+                    },
+                    0, "its lock file is not a regular file"},
+        BlockedCase{"lock_file_is_a_fifo",
+                    [](const fs::path& folder) {
+                        filetest::writeFile(folder / "highscores.csv", twoRows);
+                        ::mkfifo((folder / "highscores.csv.lock").c_str(), 0644);
+                        return folder / "highscores.csv";
+                    },
+                    0, "its lock file is not a regular file"},
+        // Never followed, so the lock cannot be used to create a file somewhere else.
+        BlockedCase{"lock_file_is_a_symlink",
+                    [](const fs::path& folder) {
+                        filetest::writeFile(folder / "highscores.csv", twoRows);
+                        fs::create_symlink(folder / "elsewhere", folder / "highscores.csv.lock");
+                        return folder / "highscores.csv";
+                    },
+                    0, "Too many levels of symbolic links"}),
+    caseName<BlockedCase>);
+
+// ---- files that are not plain, readable, writable tables ------------------------------------
 
 // Calls what on another thread and waits a few seconds for it: a read that blocks on a FIFO
 // is reported, then released by opening the FIFO's other end (again for every further open), so
@@ -650,6 +724,179 @@ TEST_F(HighScoresTest, LeftoverTemporaryFileIsReplacedNotWrittenThrough) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(table())));
     EXPECT_EQ(nivlet::loadHighScores().size(), 4u);
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "highscores.csv.tmp")));
+}
+
+struct LeftoverCase {
+    const char* what;
+    const char* name;
+    std::function<void(const fs::path& path)> make;
+    std::chrono::minutes age;
+    bool removed;
+};
+
+void PrintTo(const LeftoverCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class LeftoverTest : public HighScoresTest, public ::testing::WithParamInterface<LeftoverCase> {};
+
+// What killed saves leave beside the table never stops a save; it is cleared once it can no
+// longer belong to a save in progress, and nothing it points to is touched.
+TEST_P(LeftoverTest, NeverBlocksASaveAndIsClearedWhenStale) {
+    const LeftoverCase& c = GetParam();
+    writeTable(threeRows);
+    filetest::writeFile(folder / "other.txt", "keep");
+    const fs::path leftover = folder / c.name;
+    c.make(leftover);
+    const auto then = std::chrono::system_clock::now() - c.age;
+    const timespec times[2] = {{std::chrono::system_clock::to_time_t(then), 0},
+                               {std::chrono::system_clock::to_time_t(then), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, leftover.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+
+    const nivlet::SaveResult saved = nivlet::saveRunReporting(run(6, 0, 1.0, "NEW"));
+
+    EXPECT_TRUE(saved.saved) << saved.failure;
+    EXPECT_EQ(saved.place, 2);
+    EXPECT_EQ(nivlet::loadHighScores().size(), 4u);
+    EXPECT_EQ(fs::exists(fs::symlink_status(leftover)), !c.removed);
+    EXPECT_EQ(filetest::readFile(folder / "other.txt"), "keep");
+}
+
+using std::chrono::minutes;
+
+INSTANTIATE_TEST_SUITE_P(
+    Leftovers, LeftoverTest,
+    ::testing::Values(
+        // The fixed name older versions used is cleared at once.
+        LeftoverCase{"old_name_symlink", "highscores.csv.tmp",
+                     [](const fs::path& p) { fs::create_symlink("other.txt", p); }, minutes(0),
+                     true},
+        LeftoverCase{"old_name_file", "highscores.csv.tmp",
+                     [](const fs::path& p) { filetest::writeFile(p, "half a tab"); }, minutes(0),
+                     true},
+        LeftoverCase{"old_name_empty_folder", "highscores.csv.tmp",
+                     [](const fs::path& p) { fs::create_directory(p); }, minutes(0), true},
+        LeftoverCase{"old_name_full_folder", "highscores.csv.tmp",
+                     [](const fs::path& p) {
+                         fs::create_directory(p);
+                         filetest::writeFile(p / "keep", "x");
+                     },
+                     minutes(0), false},
+        // This version's names only once they are stale.
+        LeftoverCase{"stale_file", "highscores.csv.tmp.Ab3xY9",
+                     [](const fs::path& p) { filetest::writeFile(p, "half a tab"); }, minutes(10),
+                     true},
+        LeftoverCase{"stale_symlink", "highscores.csv.tmp.Ab3xY9",
+                     [](const fs::path& p) { fs::create_symlink("other.txt", p); }, minutes(10),
+                     true},
+        LeftoverCase{"fresh_file", "highscores.csv.tmp.Ab3xY9",
+                     [](const fs::path& p) { filetest::writeFile(p, "half a tab"); }, minutes(1),
+                     false},
+        // Names that only look alike are not the game's.
+        LeftoverCase{"other_name", "highscores.csv.tmp.Ab3xY9z",
+                     [](const fs::path& p) { filetest::writeFile(p, "mine"); }, minutes(10),
+                     false}),
+    caseName<LeftoverCase>);
+
+// Holds the table's lock the way another game's save would, through an open file of its own.
+class HeldLock {
+public:
+    explicit HeldLock(const fs::path& lockFile)
+        : descriptor(::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644)) {
+        EXPECT_EQ(::flock(descriptor, LOCK_EX | LOCK_NB), 0);
+    }
+    ~HeldLock() { ::close(descriptor); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+private:
+    int descriptor;
+};
+
+TEST_F(HighScoresTest, SaveWaitsOnlySoLongForAnotherSaveAndThenLeavesTheTable) {
+    ASSERT_NO_FATAL_FAILURE(filetest::startLogIn(folder.path()));
+    writeTable(threeRows);
+    const std::chrono::milliseconds usual = nivlet::HighScoresAccess::lockWait();
+    nivlet::HighScoresAccess::setLockWait(std::chrono::milliseconds(200));
+    nivlet::SaveResult result;
+    {
+        HeldLock other(folder / "highscores.csv.lock");
+        result = nivlet::saveRunReporting(run(6, 0, 1.0, "NEW"));
+    }
+    nivlet::HighScoresAccess::setLockWait(usual);
+
+    EXPECT_EQ(result.place, 2);
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(result.failure, "another game is saving");
+    EXPECT_EQ(readTable(), threeRows);
+    vq::LogManager::getInstance().shutDown();
+    const std::string log = filetest::readLogIn(folder.path());
+    EXPECT_EQ(occurrences(log, "high scores not saved: another save held " + table().string() +
+                                   ".lock for more than 200 ms; the table there is kept"),
+              1)
+        << log;
+
+    // Once the other save is done, the lock is free again.
+    EXPECT_TRUE(nivlet::saveRunReporting(run(6, 0, 1.0, "NEW")).saved);
+}
+
+TEST_F(HighScoresTest, EmptyFolderInTheLockFilesPlaceIsReplacedByTheLockFile) {
+    writeTable(threeRows);
+    fs::create_directory(folder / "highscores.csv.lock");
+    EXPECT_TRUE(nivlet::saveRunReporting(run(6, 0, 1.0, "NEW")).saved);
+    EXPECT_TRUE(fs::is_regular_file(folder / "highscores.csv.lock"));
+}
+
+TEST_F(HighScoresTest, RunIsRankedAgainstTheTableAsItIsWhenSaved) {
+    writeTable(threeRows);
+    const HighScoreEntry mine = run(6, 0, 1.0, "NEW");
+    ASSERT_EQ(nivlet::rankRun(mine), 2);
+    // Another game saves two better runs after this one was first ranked.
+    ASSERT_EQ(nivlet::saveRun(run(8, 0, 1.0, "XXX")), 1);
+    ASSERT_EQ(nivlet::saveRun(run(6, 1, 1.0, "YYY")), 3);
+
+    const nivlet::SaveResult result = nivlet::saveRunReporting(mine);
+
+    EXPECT_TRUE(result.saved);
+    EXPECT_EQ(result.place, 4);
+    EXPECT_EQ(nivlet::loadHighScores().at(4).name, "NEW");
+}
+
+// A small file system of its own, mounted for the test; skipped where mounting is not allowed.
+TEST_F(HighScoresTest, FullDiskKeepsTheOldTableAndSaysSo) {
+    const fs::path disk = folder / "disk";
+    fs::create_directory(disk);
+    if (::geteuid() != 0 ||
+        std::system(
+            ("mount -t tmpfs -o size=64k tmpfs '" + disk.string() + "' 2>/dev/null").c_str()) !=
+            0) {
+        GTEST_SKIP() << "cannot mount a small file system here";
+    }
+    struct Unmount {
+        fs::path disk;
+        ~Unmount() { EXPECT_EQ(std::system(("umount '" + disk.string() + "'").c_str()), 0); }
+    } unmount{disk};
+    const fs::path path = disk / "highscores.csv";
+    filetest::writeFile(path, threeRows);
+    nivlet::setHighScoreFile(path.string());
+    // The lock file exists from an earlier save; then the disk fills up.
+    ASSERT_TRUE(nivlet::saveRunReporting(run(1, 0, 1.0, "LOW")).saved);
+    const std::string before = filetest::readFile(path);
+    {
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+            filler.flush();
+        }
+    }
+
+    const nivlet::SaveResult result = nivlet::saveRunReporting(run(50, 1, 2.0, "NEW"));
+
+    EXPECT_EQ(result.place, 0);
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(result.failure, "No space left on device");
+    EXPECT_EQ(filetest::readFile(path), before);
+    EXPECT_TRUE(temporaryFiles(disk).empty());
 }
 
 // ---- drawing ------------------------------------------------------------------------------

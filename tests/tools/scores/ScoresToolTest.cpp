@@ -1,0 +1,200 @@
+#include "tools/scores/ScoresTool.hpp"
+
+#include "game/FileTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string header = "name,seeds,levels,time\n";
+
+struct Outcome {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+class ScoresToolTest : public ::testing::Test {
+protected:
+    void SetUp() override { nivlet::setHighScoreFile(table().string()); }
+    void TearDown() override { nivlet::setHighScoreFile(nivlet::highScoreFileName); }
+
+    fs::path table() const { return folder / "highscores.csv"; }
+    void writeTable(const std::string& text) const { filetest::writeFile(table(), text); }
+    static Outcome run(const std::vector<std::string>& arguments) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = nivlet::runScoresTool(arguments, out, err);
+        return {code, out.str(), err.str()};
+    }
+
+    filetest::TempFolder folder;
+};
+
+TEST_F(ScoresToolTest, ShowPrintsTheRankedTableAndTheLinesItLeavesOut) {
+    std::string text = header + "ABC,9,2,30.00\nnot a row\nabc,8,1,2.50\n";
+    for (int i = 0; i < 9; ++i) {
+        text += "---,5,0," + std::to_string(i) + ".00\n";
+    }
+    writeTable(text);
+
+    const Outcome shown = run({"show"});
+
+    EXPECT_EQ(shown.code, 0) << shown.err;
+    EXPECT_EQ(shown.out, "rank   name   seeds   levels       time\n"
+                         "  1.    ABC       9        2      30.0s\n"
+                         "  2.    ---       8        1       2.5s\n"
+                         "  3.    ---       5        0       0.0s\n"
+                         "  4.    ---       5        0       1.0s\n"
+                         "  5.    ---       5        0       2.0s\n"
+                         "  6.    ---       5        0       3.0s\n"
+                         "  7.    ---       5        0       4.0s\n"
+                         "  8.    ---       5        0       5.0s\n"
+                         "  9.    ---       5        0       6.0s\n"
+                         " 10.    ---       5        0       7.0s\n"
+                         "line 3 skipped, not a score row: not a row\n"
+                         "line 4 read with the name ---: abc,8,1,2.50\n"
+                         "line 13 not read: the table holds 10 rows\n");
+}
+
+TEST_F(ScoresToolTest, ShowWithoutATableSaysSoAndRefusesAFileItCannotRead) {
+    EXPECT_EQ(run({"show"}).out, "rank   name   seeds   levels       time\nno high scores yet\n");
+    fs::create_directory(table());
+    const Outcome refused = run({"show"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err,
+              "nivlet-scores: " + table().string() + " was not read: it is not a regular file\n");
+}
+
+struct CheckCase {
+    const char* what;
+    std::function<void(const fs::path& table)> make;
+    int code;
+    const char* firstLine; // of the output
+};
+
+void PrintTo(const CheckCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class CheckTest : public ScoresToolTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(CheckTest, AcceptsOnlyTablesTheGameCouldHaveWritten) {
+    GetParam().make(table());
+    const Outcome checked = run({"check"});
+    EXPECT_EQ(checked.code, GetParam().code);
+    std::string expected = GetParam().firstLine;
+    const size_t path = expected.find("TABLE");
+    if (path != std::string::npos) {
+        expected.replace(path, 5, table().string());
+    }
+    EXPECT_EQ(checked.out.substr(0, checked.out.find('\n')), expected) << checked.out;
+}
+
+void write(const fs::path& path, const std::string& text) {
+    filetest::writeFile(path, text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, CheckTest,
+    ::testing::Values(
+        CheckCase{"written_by_the_game",
+                  [](const fs::path& p) { write(p, header + "ABC,9,2,30.00\n---,9,2,30.00\n"); }, 0,
+                  "TABLE: 2 rows, valid"},
+        CheckCase{"header_only", [](const fs::path& p) { write(p, header); }, 0,
+                  "TABLE: 0 rows, valid"},
+        CheckCase{"older_form_with_cr_lf",
+                  [](const fs::path& p) { write(p, "seeds,levels,time\r\n9,2,30.00\r\n"); }, 0,
+                  "TABLE: 1 rows, valid"},
+        CheckCase{"missing", [](const fs::path&) {}, 1, "there is no TABLE"},
+        CheckCase{"empty_file", [](const fs::path& p) { write(p, ""); }, 1,
+                  "line 1 is not the header \"name,seeds,levels,time\""},
+        CheckCase{"no_header", [](const fs::path& p) { write(p, "ABC,9,2,30.00\n"); }, 1,
+                  "line 1 is not the header \"name,seeds,levels,time\""},
+        CheckCase{"bad_row", [](const fs::path& p) { write(p, header + "ABC,9,2\n"); }, 1,
+                  "line 2 is not a score row"},
+        CheckCase{"bad_name", [](const fs::path& p) { write(p, header + "ab,9,2,1.00\n"); }, 1,
+                  "line 2: the name is not three capital letters or digits"},
+        CheckCase{"out_of_order",
+                  [](const fs::path& p) { write(p, header + "AAA,1,0,1.00\nBBB,2,0,1.00\n"); }, 1,
+                  "line 3 ranks above line 2"},
+        CheckCase{"eleven_rows",
+                  [](const fs::path& p) {
+                      std::string text = header;
+                      for (int i = 0; i < 11; ++i) {
+                          text += "AAA,1,0,1.00\n";
+                      }
+                      write(p, text);
+                  },
+                  1, "line 12: more than 10 rows"},
+        CheckCase{"a_fifo", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }, 1,
+                  "TABLE was not read: it is not a regular file"}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.what; });
+
+TEST_F(ScoresToolTest, AddSavesAsTheDeathScreenDoesAndPrintsTheRank) {
+    writeTable(header + "ABC,9,2,30.00\n");
+    const Outcome first = run({"add", "XYZ", "12", "1", "20.456"});
+    EXPECT_EQ(first.code, 0) << first.err;
+    EXPECT_EQ(first.out, "rank 1\n");
+    const Outcome second = run({"add", "abc", "9", "2", "30"});
+    EXPECT_EQ(second.out, "rank 3, saved as ---\n");
+    EXPECT_EQ(filetest::readFile(table()),
+              header + "XYZ,12,1,20.46\nABC,9,2,30.00\n---,9,2,30.00\n");
+    EXPECT_EQ(run({"check"}).code, 0);
+}
+
+TEST_F(ScoresToolTest, AddOnAFullTableMayNotRank) {
+    std::string text = header;
+    for (int i = 0; i < 10; ++i) {
+        text += "TOP,50,5,10.00\n";
+    }
+    writeTable(text);
+    const Outcome added = run({"add", "LOW", "50", "5", "10.0"});
+    EXPECT_EQ(added.code, 0);
+    EXPECT_EQ(added.out, "not ranked\n");
+    EXPECT_EQ(filetest::readFile(table()), text);
+}
+
+TEST_F(ScoresToolTest, AddThatCannotSaveSaysWhyAndFails) {
+    writeTable(header + "ABC,9,2,30.00\n");
+    ASSERT_EQ(::mkfifo((folder / "highscores.csv.lock").c_str(), 0644), 0);
+    const Outcome added = run({"add", "NEW", "10", "0", "1"});
+    EXPECT_EQ(added.code, 1);
+    EXPECT_EQ(added.out, "");
+    EXPECT_EQ(added.err, "nivlet-scores: the run could not be saved: its lock file is not a "
+                         "regular file (it would have been rank 1)\n");
+}
+
+TEST_F(ScoresToolTest, BadArgumentsChangeNothing) {
+    writeTable(header + "ABC,9,2,30.00\n");
+    const struct {
+        std::vector<std::string> arguments;
+        int code;
+    } cases[] = {{{}, 2},
+                 {{"list"}, 2},
+                 {{"add", "NEW", "10", "0"}, 2},
+                 {{"add", "NEW", "ten", "0", "1"}, 2},
+                 {{"add", "NEW", "10", "1.5", "1"}, 2},
+                 {{"add", "NEW", "10", "0", "soon"}, 2},
+                 {{"add", "NEW", "99999999999", "0", "1"}, 2},
+                 {{"add", "NEW", "-1", "0", "1"}, 1},
+                 {{"add", "NEW", "1", "0", "inf"}, 1},
+                 {{"show", "extra"}, 2}};
+    for (const auto& c : cases) {
+        const Outcome outcome = run(c.arguments);
+        EXPECT_EQ(outcome.code, c.code) << testing::PrintToString(c.arguments);
+        EXPECT_FALSE(outcome.err.empty());
+    }
+    EXPECT_EQ(filetest::readFile(table()), header + "ABC,9,2,30.00\n");
+}
+
+} // namespace
