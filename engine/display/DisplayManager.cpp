@@ -314,9 +314,11 @@ struct DisplayManager::Impl {
         quad.textureTop = metrics.textureTop - 1.0f;
         quad.textureRight = metrics.textureLeft + metrics.textureWidth + 1.0f;
         quad.textureBottom = metrics.textureTop + metrics.textureHeight + 1.0f;
-        // Rounding the size at small scales can leave a descender below the cell; it moves up
-        // by whole pixels, so the texels still meet the pixels one to one.
-        const float below = std::ceil(quad.bottom - 1.0f - cellHeight);
+        // Rounding the size at other scales can leave a descender reaching below the cell (the
+        // emboldened bitmap is a little taller than the bounds it is placed by, so its last row
+        // of ink may reach into the margin); the glyph moves up by whole pixels, so the texels
+        // still meet the pixels as before.
+        const float below = std::ceil(quad.bottom - cellHeight);
         if (below > 0.0f) {
             const float shift = std::min(below, std::max(0.0f, quad.top + 1.0f));
             quad.top -= shift;
