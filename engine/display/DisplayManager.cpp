@@ -221,6 +221,7 @@ struct DisplayManager::Impl {
     std::unique_ptr<sf::RenderTexture> canvas;
     bool canvasUsable = true;
     bool canvasValid = false;
+    bool shownListsValid = false;
     std::vector<int32_t> cellStart;
     std::vector<int32_t> cellQuads;
     std::vector<int32_t> shownCellStart;
@@ -541,12 +542,9 @@ struct DisplayManager::Impl {
 
     // Marks the cells to draw again: those that changed, and every cell a rectangle over one of
     // them reaches, since that rectangle is drawn again whole. Returns how many there are.
-    size_t findChangedCells(bool everything) {
+    size_t findChangedCells() {
         const size_t cells = static_cast<size_t>(markColumns) * static_cast<size_t>(markRows);
-        dirty.assign(cells, everything ? 1 : 0);
-        if (everything) {
-            return cells;
-        }
+        dirty.assign(cells, 0);
         dirtyQueue.clear();
         for (size_t cell = 0; cell < cells; ++cell) {
             if (!cellUnchanged(cell)) {
@@ -577,10 +575,25 @@ struct DisplayManager::Impl {
     }
 
     // Brings the canvas's picture to the composed frame by drawing the cells that changed since
-    // it was last drawn (all of them when it holds nothing usable). False when there is no
-    // canvas picture to keep; the frame must then be drawn straight onto the window.
+    // the frame before (all of them when the picture does not hold that frame). False when the
+    // frame is better drawn straight onto the window: when most cells changed, copying the
+    // picture onto the window as well would cost more than it saves, and when there can be no
+    // picture at all. The picture is then out of date until a frame changes few cells again.
     bool updateCanvas(bool sameAsShown, const sf::Texture& glyphTexture) {
         if (!canvasUsable) {
+            return false;
+        }
+        if (sameAsShown) {
+            return canvasValid;
+        }
+        listCells();
+        const size_t cells = static_cast<size_t>(markColumns) * static_cast<size_t>(markRows);
+        const size_t changed = shownListsValid ? findChangedCells() : cells;
+        std::swap(cellStart, shownCellStart);
+        std::swap(cellQuads, shownCellQuads);
+        shownListsValid = true;
+        if (2 * changed > cells) {
+            canvasValid = false;
             return false;
         }
         if (!canvas) {
@@ -598,18 +611,13 @@ struct DisplayManager::Impl {
                 return false;
             }
         }
-        if (canvasValid && sameAsShown) {
-            return true;
-        }
-        listCells();
-        const bool everything = !canvasValid;
-        const size_t changed = findChangedCells(everything);
         const Area canvasArea{0.0f, 0.0f, static_cast<float>(placement.width),
                               static_cast<float>(placement.height)};
+        const bool everything = !canvasValid;
         if (everything) {
             canvas->clear(background);
         }
-        if (changed > 0) {
+        if (everything || changed > 0) {
             buildDrawList(canvasArea, !everything);
             if (!drawList.empty()) {
                 canvas->draw(drawList.data(), drawList.size(), sf::PrimitiveType::Triangles,
@@ -617,8 +625,6 @@ struct DisplayManager::Impl {
             }
         }
         canvas->display();
-        std::swap(cellStart, shownCellStart);
-        std::swap(cellQuads, shownCellQuads);
         canvasValid = true;
         return true;
     }
@@ -631,12 +637,15 @@ struct DisplayManager::Impl {
         writeQuad(quad.data(), 0.0f, 0.0f, width, height, sf::Color::White, 0.0f, 0.0f, width,
                   height);
         viewCanvasAt(target, at);
-        target.draw(quad.data(), quad.size(), sf::PrimitiveType::Triangles,
-                    sf::RenderStates(&canvas->getTexture()));
+        // The picture is opaque: copied, not blended, which costs a software renderer less.
+        sf::RenderStates states(&canvas->getTexture());
+        states.blendMode = sf::BlendNone;
+        target.draw(quad.data(), quad.size(), sf::PrimitiveType::Triangles, states);
     }
 
     void forgetCanvas() {
         canvasValid = false;
+        shownListsValid = false;
         shownCellStart.clear();
         shownCellQuads.clear();
     }
@@ -970,12 +979,25 @@ int32_t DisplayManager::swapBuffers() {
     const sf::Texture& glyphTexture =
         impl->font.getTexture(static_cast<unsigned int>(std::max(characterSize, 1)));
     // Cleared before drawing rather than after showing: the back buffer of a window that has not
-    // been drawn for a while may hold anything. The clear paints the bars around the canvas.
-    impl->window->clear(impl->background);
-    if (frameShortcuts && impl->updateCanvas(sameAsShown, glyphTexture)) {
-        impl->showCanvas(*impl->window, shownAt);
+    // been drawn for a while may hold anything. The clear paints the bars around the canvas; a
+    // canvas that fills the window overwrites every pixel of it anyway.
+    const bool canvasFillsWindow =
+        shownAt.left <= 0 && shownAt.top <= 0 &&
+        shownAt.left + shownAt.width >= static_cast<int32_t>(windowSize.x) &&
+        shownAt.top + shownAt.height >= static_cast<int32_t>(windowSize.y);
+    bool throughCanvas = false;
+    if (frameShortcuts) {
+        throughCanvas = impl->updateCanvas(sameAsShown, glyphTexture);
     } else {
         impl->forgetCanvas();
+    }
+    if (throughCanvas) {
+        if (!canvasFillsWindow) {
+            impl->window->clear(impl->background);
+        }
+        impl->showCanvas(*impl->window, shownAt);
+    } else {
+        impl->window->clear(impl->background);
         viewCanvasAt(*impl->window, shownAt);
         if (impl->used > 0) {
             const sf::RenderStates states(&glyphTexture);
