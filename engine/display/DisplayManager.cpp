@@ -222,6 +222,13 @@ struct DisplayManager::Impl {
     bool canvasUsable = true;
     bool canvasValid = false;
     bool shownListsValid = false;
+    // What showing a changed frame has cost through the canvas's picture (cells updated in it)
+    // and drawn straight onto the window, in steady nanoseconds averaged over recent frames; 0
+    // until measured.
+    bool canvasPartial = false;
+    int64_t canvasNanos = 0;
+    int64_t directNanos = 0;
+    uint32_t changedFrames = 0;
     std::vector<int32_t> cellStart;
     std::vector<int32_t> cellQuads;
     std::vector<int32_t> shownCellStart;
@@ -592,7 +599,7 @@ struct DisplayManager::Impl {
         std::swap(cellStart, shownCellStart);
         std::swap(cellQuads, shownCellQuads);
         shownListsValid = true;
-        if (2 * changed > cells) {
+        if (2 * changed > cells || !canvasChosen()) {
             canvasValid = false;
             return false;
         }
@@ -626,7 +633,26 @@ struct DisplayManager::Impl {
         }
         canvas->display();
         canvasValid = true;
+        canvasPartial = !everything;
         return true;
+    }
+
+    // Whether a changed frame goes through the canvas's picture. Copying the picture onto the
+    // window is a full-window fill, which a software renderer may find dearer than drawing the
+    // cells themselves (more so at large scales); so each way's cost is measured as frames are
+    // shown and the cheaper one is taken, with two frames in every 64 given to the other way
+    // to keep its figure current.
+    bool canvasChosen() {
+        const bool probe = changedFrames++ % 64 < 2;
+        bool preferred = true;
+        if (canvasNanos > 0 && directNanos > 0) {
+            preferred = canvasNanos <= directNanos;
+        }
+        return probe ? !preferred : preferred;
+    }
+
+    static void average(int64_t& cost, int64_t sample) {
+        cost = cost == 0 ? sample : (7 * cost + sample) / 8;
     }
 
     // Draws the canvas's picture onto the window, pixel for pixel, at the placement.
@@ -646,6 +672,8 @@ struct DisplayManager::Impl {
     void forgetCanvas() {
         canvasValid = false;
         shownListsValid = false;
+        canvasNanos = 0;
+        directNanos = 0;
         shownCellStart.clear();
         shownCellQuads.clear();
     }
@@ -985,7 +1013,9 @@ int32_t DisplayManager::swapBuffers() {
         shownAt.left <= 0 && shownAt.top <= 0 &&
         shownAt.left + shownAt.width >= static_cast<int32_t>(windowSize.x) &&
         shownAt.top + shownAt.height >= static_cast<int32_t>(windowSize.y);
+    const int64_t drawStart = steadyNanos();
     bool throughCanvas = false;
+    impl->canvasPartial = false;
     if (frameShortcuts) {
         throughCanvas = impl->updateCanvas(sameAsShown, glyphTexture);
     } else {
@@ -1014,6 +1044,15 @@ int32_t DisplayManager::swapBuffers() {
         }
     }
     impl->window->display();
+    // Only changed frames count; a full redraw of the picture or a repaint says nothing about
+    // the usual cost.
+    if (frameShortcuts && !sameAsShown) {
+        if (throughCanvas && impl->canvasPartial) {
+            Impl::average(impl->canvasNanos, steadyNanos() - drawStart);
+        } else if (!throughCanvas) {
+            Impl::average(impl->directNanos, steadyNanos() - drawStart);
+        }
+    }
     impl->frameShown(characterSize, now);
     ++redrawCount;
     return 0;
