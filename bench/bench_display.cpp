@@ -1,6 +1,7 @@
 // Composing and showing frames of the character grid. Run from the run folder (it needs
 // vq-font.ttf) with an X display, for example: cd build/rel/run && xvfb-run -a
-// ../bench/bench_display
+// ../bench/bench_display. The window, and so the scale, follows the screen: a screen of
+// 3840 x 2160 (xvfb-run -s "-screen 0 3840x2160x24") measures scale 2.
 #include "engine/display/CameraManager.hpp"
 #include "engine/display/DisplayManager.hpp"
 
@@ -92,6 +93,26 @@ void composeAndShowSameFullWindow(benchmark::State& state) {
     reportCharacters(state);
 }
 BENCHMARK(composeAndShowSameFullWindow)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A full window in which one cell changes every frame, as in play when a bug steps or the level
+// time ticks.
+void composeAndShowFullWindowOneCellChanged(benchmark::State& state) {
+    DisplaySession session;
+    auto& display = vq::DisplayManager::getInstance();
+    if (!session.ok) {
+        state.SkipWithError(display.getFailureReason().c_str());
+        return;
+    }
+    char ch = 'a';
+    for (auto _ : state) {
+        composeWindow(display);
+        display.drawChar(vq::Vector(60, 15), ch, vq::White);
+        ch = ch == 'a' ? 'b' : 'a';
+        display.swapBuffers();
+    }
+    reportCharacters(state);
+}
+BENCHMARK(composeAndShowFullWindowOneCellChanged)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A frame of one character that changes every time: clearing and presenting the window with
 // next to nothing to draw, to tell the cost of the one draw call from that of the window.

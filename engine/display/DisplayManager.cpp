@@ -1,7 +1,9 @@
 #include "engine/display/DisplayManager.hpp"
 
 #include "engine/core/Clock.hpp"
+#include "engine/core/LogManager.hpp"
 #include "engine/display/CameraManager.hpp"
+#include "engine/display/CanvasPlacement.hpp"
 #include "engine/display/NativeDisplay.hpp"
 #include "engine/display/SfmlAdapter.hpp"
 
@@ -33,6 +35,11 @@ constexpr int64_t repaintIntervalNanos = 1'000'000'000;
 // heap is kept instead.
 constexpr int keptFreeHeapBytes = 64 * 1024 * 1024;
 #endif
+// Room the window leaves on the screen for its title bar and panels when the window manager
+// does not say where they are, and for the title bar when it does.
+constexpr int32_t marginAcross = 16;
+constexpr int32_t marginDown = 48;
+constexpr int32_t titleBarAllowance = 32;
 // Room for one full window of glyphs, so a normal frame never grows the vertex storage.
 constexpr size_t initialVertexRoom = static_cast<size_t>(DisplayManager::windowColumns + 1) *
                                      (DisplayManager::windowRows + 1) *
@@ -115,6 +122,50 @@ Area areaOfQuad(const sf::Vertex* quad) {
     return Area{quad[0].position.x, quad[0].position.y, quad[5].position.x, quad[5].position.y};
 }
 
+// The cells a rectangle paints pixels of: columns first..last and rows top..bottom; none when
+// first > last.
+struct CellRange {
+    int32_t first = 0;
+    int32_t last = -1;
+    int32_t top = 0;
+    int32_t bottom = -1;
+
+    bool isEmpty() const { return first > last || top > bottom; }
+};
+
+// The first whole pixel a rectangle's edge at e paints, as the rasteriser decides it.
+int32_t firstPixel(float e) {
+    return static_cast<int32_t>(std::ceil(e - 0.5f));
+}
+
+// The index of the cell holding a pixel, given the cells' whole-pixel edges (count + 1 of them,
+// the first 0); the guess from the average size is off by at most one.
+int32_t cellOfPixel(const std::vector<int32_t>& edges, float size, int32_t pixel) {
+    const auto count = static_cast<int32_t>(edges.size()) - 1;
+    auto cell =
+        std::clamp(static_cast<int32_t>((static_cast<float>(pixel) + 0.5f) / size), 0, count - 1);
+    while (cell > 0 && edges[static_cast<size_t>(cell)] > pixel) {
+        --cell;
+    }
+    while (cell < count - 1 && edges[static_cast<size_t>(cell) + 1] <= pixel) {
+        ++cell;
+    }
+    return cell;
+}
+
+// The cells whose pixels lie within [from, to) along one axis, as first and last index.
+bool cellsAlong(const std::vector<int32_t>& edges, float size, float from, float to, int32_t& first,
+                int32_t& last) {
+    const int32_t begin = std::max(firstPixel(from), 0);
+    const int32_t end = std::min(firstPixel(to), edges.back());
+    if (begin >= end) {
+        return false;
+    }
+    first = cellOfPixel(edges, size, begin);
+    last = cellOfPixel(edges, size, end - 1);
+    return true;
+}
+
 } // namespace
 
 struct DisplayManager::Impl {
@@ -138,6 +189,7 @@ struct DisplayManager::Impl {
     // which the glyphs drawn so far may have left something other than background.
     std::vector<sf::Vertex> drawList;
     std::vector<Area> marked;
+    std::vector<CellRange> quadCells;
     int32_t markColumns = 0;
     int32_t markRows = 0;
     float markCellWidth = 1.0f;
@@ -151,6 +203,39 @@ struct DisplayManager::Impl {
     std::array<bool, 256> glyphKnown{};
     int32_t glyphSize = -1;
     float glyphCellWidth = 1.0f;
+    float glyphCellHeight = 1.0f;
+
+    // The canvas's scale and size for the window's size when the frame began, with the cells'
+    // whole-pixel edges on it. A new window size is taken up when the next frame begins and
+    // makes that frame be drawn whatever it holds.
+    CanvasPlacement placement;
+    int32_t windowWidth = -1;
+    int32_t windowHeight = -1;
+    bool placementChanged = false;
+    std::vector<int32_t> columnEdges;
+    std::vector<int32_t> rowEdges;
+
+    // The picture of the canvas that the window shows, and for the frame composed now and the
+    // one drawn into the picture last, the composed rectangles over each cell, in drawing order
+    // (cell c's are cellQuads[cellStart[c]] up to cellQuads[cellStart[c + 1]]).
+    std::unique_ptr<sf::RenderTexture> canvas;
+    bool canvasUsable = true;
+    bool canvasValid = false;
+    bool shownListsValid = false;
+    // What showing a changed frame has cost through the canvas's picture (cells updated in it)
+    // and drawn straight onto the window, in steady nanoseconds averaged over recent frames; 0
+    // until measured.
+    bool canvasPartial = false;
+    int64_t canvasNanos = 0;
+    int64_t directNanos = 0;
+    uint32_t changedFrames = 0;
+    std::vector<int32_t> cellStart;
+    std::vector<int32_t> cellQuads;
+    std::vector<int32_t> shownCellStart;
+    std::vector<int32_t> shownCellQuads;
+    std::vector<int32_t> cellFill;
+    std::vector<uint8_t> dirty;
+    std::vector<int32_t> dirtyQueue;
 
     // The colours of the Color values Black..Custom and, last, the fallback, ready for the
     // vertices; building an sf::Color per character is a library call.
@@ -188,14 +273,15 @@ struct DisplayManager::Impl {
             glyphSize = size;
         }
         if (!glyphKnown[ch]) {
-            glyphs[ch] =
-                makeQuad(boldGlyph(font, ch, static_cast<uint32_t>(size)), size, glyphCellWidth);
+            glyphs[ch] = makeQuad(boldGlyph(font, ch, static_cast<uint32_t>(size)), size,
+                                  glyphCellWidth, glyphCellHeight);
             glyphKnown[ch] = true;
         }
         return glyphs[ch];
     }
 
-    static GlyphQuad makeQuad(const GlyphMetrics& metrics, int32_t size, float cellWidth) {
+    static GlyphQuad makeQuad(const GlyphMetrics& metrics, int32_t size, float cellWidth,
+                              float cellHeight) {
         // The baseline sits characterSize pixels below the cell's top, which keeps every glyph
         // of the font between the cell's top and bottom edges. Across, the mono font's advance
         // (16 pixels at 25) is wider than a cell (12.8), so the glyph is narrowed until its ink
@@ -236,6 +322,16 @@ struct DisplayManager::Impl {
         quad.textureTop = metrics.textureTop - 1.0f;
         quad.textureRight = metrics.textureLeft + metrics.textureWidth + 1.0f;
         quad.textureBottom = metrics.textureTop + metrics.textureHeight + 1.0f;
+        // Rounding the size at other scales can leave a descender reaching below the cell (the
+        // emboldened bitmap is a little taller than the bounds it is placed by, so its last row
+        // of ink may reach into the margin); the glyph moves up by whole pixels, so the texels
+        // still meet the pixels as before.
+        const float below = std::ceil(quad.bottom - cellHeight);
+        if (below > 0.0f) {
+            const float shift = std::min(below, std::max(0.0f, quad.top + 1.0f));
+            quad.top -= shift;
+            quad.bottom -= shift;
+        }
         return quad;
     }
 
@@ -278,9 +374,10 @@ struct DisplayManager::Impl {
     }
 
     Area cellArea(int32_t column, int32_t row) const {
-        const float left = markCellWidth * static_cast<float>(column);
-        const float top = markCellHeight * static_cast<float>(row);
-        return Area{left, top, left + markCellWidth, top + markCellHeight};
+        const auto c = static_cast<size_t>(column);
+        const auto r = static_cast<size_t>(row);
+        return Area{static_cast<float>(columnEdges[c]), static_cast<float>(rowEdges[r]),
+                    static_cast<float>(columnEdges[c + 1]), static_cast<float>(rowEdges[r + 1])};
     }
 
     // Calls visit(index, cell area) for every cell the area overlaps. One cell of slack on each
@@ -310,18 +407,29 @@ struct DisplayManager::Impl {
         drawList.insert(drawList.end(), quad, quad + quadVertices);
     }
 
-    // The composed frame with the same picture for fewer pixels. The window is cleared to the
+    // The composed frame with the same picture for fewer pixels. The canvas is cleared to the
     // background colour, and a background rectangle paints that same colour, so it changes
     // only the pixels where a glyph drawn before it in this frame left something else. Those
     // pixels are tracked per cell as the bounding box of the glyph rectangles over the cell;
     // each background rectangle shrinks to the box of what it covers of them, or goes when it
-    // covers none. Rectangles wholly outside the window go as well.
-    void buildDrawList(const Area& window) {
+    // covers none. Rectangles wholly outside the canvas go as well. With onlyChanged, the list
+    // paints the changed cells with background first and then holds only the rectangles over
+    // them, so a canvas that shows the frame before becomes this one.
+    void buildDrawList(const Area& canvasArea, bool onlyChanged) {
         drawList.clear();
         std::fill(marked.begin(), marked.end(), Area{});
+        if (onlyChanged) {
+            appendChangedRuns();
+        }
         for (size_t first = 0; first + quadVertices <= used; first += quadVertices) {
+            if (onlyChanged) {
+                const CellRange& cells = quadCells[first / quadVertices];
+                if (cells.isEmpty() || dirty[cellIndex(cells.first, cells.top)] == 0) {
+                    continue;
+                }
+            }
             const sf::Vertex* quad = vertices.data() + first;
-            const Area area = areaOfQuad(quad).intersect(window);
+            const Area area = areaOfQuad(quad).intersect(canvasArea);
             if (area.isEmpty()) {
                 continue;
             }
@@ -350,6 +458,225 @@ struct DisplayManager::Impl {
                       1.0f, 1.0f, 1.0f);
         }
     }
+
+    size_t cellIndex(int32_t column, int32_t row) const {
+        return static_cast<size_t>(row) * static_cast<size_t>(markColumns) +
+               static_cast<size_t>(column);
+    }
+
+    // One background rectangle per run of changed cells in a row.
+    void appendChangedRuns() {
+        for (int32_t row = 0; row < markRows; ++row) {
+            int32_t column = 0;
+            while (column < markColumns) {
+                if (dirty[cellIndex(column, row)] == 0) {
+                    ++column;
+                    continue;
+                }
+                const int32_t start = column;
+                while (column < markColumns && dirty[cellIndex(column, row)] != 0) {
+                    ++column;
+                }
+                const Area left = cellArea(start, row);
+                const Area right = cellArea(column - 1, row);
+                sf::Vertex* out = &*drawList.insert(drawList.end(), quadVertices, sf::Vertex());
+                writeQuad(out, left.left, left.top, right.right, right.bottom, background, 1.0f,
+                          1.0f, 1.0f, 1.0f);
+            }
+        }
+    }
+
+    // For every composed rectangle the cells it paints pixels of, and for every cell the
+    // rectangles over it in drawing order.
+    void listCells() {
+        const size_t quads = used / quadVertices;
+        const size_t cells = static_cast<size_t>(markColumns) * static_cast<size_t>(markRows);
+        quadCells.resize(quads);
+        cellStart.assign(cells + 1, 0);
+        for (size_t q = 0; q < quads; ++q) {
+            const sf::Vertex* quad = vertices.data() + q * quadVertices;
+            CellRange range;
+            if (!cellsAlong(columnEdges, markCellWidth, quad[0].position.x, quad[5].position.x,
+                            range.first, range.last) ||
+                !cellsAlong(rowEdges, markCellHeight, quad[0].position.y, quad[5].position.y,
+                            range.top, range.bottom)) {
+                range = CellRange{};
+            }
+            quadCells[q] = range;
+            for (int32_t row = range.top; row <= range.bottom; ++row) {
+                for (int32_t column = range.first; column <= range.last; ++column) {
+                    ++cellStart[cellIndex(column, row) + 1];
+                }
+            }
+        }
+        for (size_t cell = 1; cell <= cells; ++cell) {
+            cellStart[cell] += cellStart[cell - 1];
+        }
+        cellQuads.resize(static_cast<size_t>(cellStart[cells]));
+        cellFill.assign(cellStart.begin(), cellStart.end() - 1);
+        for (size_t q = 0; q < quads; ++q) {
+            const CellRange& range = quadCells[q];
+            for (int32_t row = range.top; row <= range.bottom; ++row) {
+                for (int32_t column = range.first; column <= range.last; ++column) {
+                    cellQuads[static_cast<size_t>(cellFill[cellIndex(column, row)]++)] =
+                        static_cast<int32_t>(q);
+                }
+            }
+        }
+    }
+
+    // Whether a cell is covered by the same rectangles, in the same order, as in the frame the
+    // canvas shows.
+    bool cellUnchanged(size_t cell) const {
+        const auto begin = static_cast<size_t>(cellStart[cell]);
+        const auto end = static_cast<size_t>(cellStart[cell + 1]);
+        const auto shownBegin = static_cast<size_t>(shownCellStart[cell]);
+        const auto shownEnd = static_cast<size_t>(shownCellStart[cell + 1]);
+        if (end - begin != shownEnd - shownBegin) {
+            return false;
+        }
+        for (size_t k = 0; k < end - begin; ++k) {
+            const sf::Vertex* now =
+                vertices.data() + static_cast<size_t>(cellQuads[begin + k]) * quadVertices;
+            const sf::Vertex* before =
+                shown.data() + static_cast<size_t>(shownCellQuads[shownBegin + k]) * quadVertices;
+            if (std::memcmp(now, before, quadVertices * sizeof(sf::Vertex)) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Marks the cells to draw again: those that changed, and every cell a rectangle over one of
+    // them reaches, since that rectangle is drawn again whole. Returns how many there are.
+    size_t findChangedCells() {
+        const size_t cells = static_cast<size_t>(markColumns) * static_cast<size_t>(markRows);
+        dirty.assign(cells, 0);
+        dirtyQueue.clear();
+        for (size_t cell = 0; cell < cells; ++cell) {
+            if (!cellUnchanged(cell)) {
+                dirty[cell] = 1;
+                dirtyQueue.push_back(static_cast<int32_t>(cell));
+            }
+        }
+        size_t count = dirtyQueue.size();
+        while (!dirtyQueue.empty()) {
+            const auto cell = static_cast<size_t>(dirtyQueue.back());
+            dirtyQueue.pop_back();
+            for (auto k = static_cast<size_t>(cellStart[cell]);
+                 k < static_cast<size_t>(cellStart[cell + 1]); ++k) {
+                const CellRange& range = quadCells[static_cast<size_t>(cellQuads[k])];
+                for (int32_t row = range.top; row <= range.bottom; ++row) {
+                    for (int32_t column = range.first; column <= range.last; ++column) {
+                        const size_t reached = cellIndex(column, row);
+                        if (dirty[reached] == 0) {
+                            dirty[reached] = 1;
+                            dirtyQueue.push_back(static_cast<int32_t>(reached));
+                            ++count;
+                        }
+                    }
+                }
+            }
+        }
+        return count;
+    }
+
+    // Brings the canvas's picture to the composed frame by drawing the cells that changed since
+    // the frame before (all of them when the picture does not hold that frame). False when the
+    // frame is better drawn straight onto the window: when most cells changed, copying the
+    // picture onto the window as well would cost more than it saves, and when there can be no
+    // picture at all. The picture is then out of date until a frame changes few cells again.
+    bool updateCanvas(bool sameAsShown, const sf::Texture& glyphTexture) {
+        if (!canvasUsable) {
+            return false;
+        }
+        if (sameAsShown) {
+            return canvasValid;
+        }
+        listCells();
+        const size_t cells = static_cast<size_t>(markColumns) * static_cast<size_t>(markRows);
+        const size_t changed = shownListsValid ? findChangedCells() : cells;
+        std::swap(cellStart, shownCellStart);
+        std::swap(cellQuads, shownCellQuads);
+        shownListsValid = true;
+        if (2 * changed > cells || !canvasChosen()) {
+            canvasValid = false;
+            return false;
+        }
+        if (!canvas) {
+            canvas = std::make_unique<sf::RenderTexture>();
+        }
+        const sf::Vector2u size = canvas->getSize();
+        if (static_cast<int32_t>(size.x) != placement.width ||
+            static_cast<int32_t>(size.y) != placement.height) {
+            canvasValid = false;
+            if (!sizeRenderTexture(*canvas, placement.width, placement.height)) {
+                canvasUsable = false;
+                LogManager::getInstance().writeLog(
+                    "DisplayManager: no offscreen picture of %d x %d pixels; drawing whole frames",
+                    placement.width, placement.height);
+                return false;
+            }
+        }
+        const Area canvasArea{0.0f, 0.0f, static_cast<float>(placement.width),
+                              static_cast<float>(placement.height)};
+        const bool everything = !canvasValid;
+        if (everything) {
+            canvas->clear(background);
+        }
+        if (everything || changed > 0) {
+            buildDrawList(canvasArea, !everything);
+            if (!drawList.empty()) {
+                canvas->draw(drawList.data(), drawList.size(), sf::PrimitiveType::Triangles,
+                             sf::RenderStates(&glyphTexture));
+            }
+        }
+        canvas->display();
+        canvasValid = true;
+        canvasPartial = !everything;
+        return true;
+    }
+
+    // Whether a changed frame goes through the canvas's picture. Copying the picture onto the
+    // window is a full-window fill, which a software renderer may find dearer than drawing the
+    // cells themselves (more so at large scales); so each way's cost is measured as frames are
+    // shown and the cheaper one is taken, with two frames in every 64 given to the other way
+    // to keep its figure current.
+    bool canvasChosen() {
+        const bool probe = changedFrames++ % 64 < 2;
+        bool preferred = true;
+        if (canvasNanos > 0 && directNanos > 0) {
+            preferred = canvasNanos <= directNanos;
+        }
+        return probe ? !preferred : preferred;
+    }
+
+    static void average(int64_t& cost, int64_t sample) {
+        cost = cost == 0 ? sample : (7 * cost + sample) / 8;
+    }
+
+    // Draws the canvas's picture onto the window, pixel for pixel, at the placement.
+    void showCanvas(sf::RenderWindow& target, const CanvasPlacement& at) {
+        const auto width = static_cast<float>(at.width);
+        const auto height = static_cast<float>(at.height);
+        std::array<sf::Vertex, quadVertices> quad;
+        writeQuad(quad.data(), 0.0f, 0.0f, width, height, sf::Color::White, 0.0f, 0.0f, width,
+                  height);
+        viewCanvasAt(target, at);
+        // The picture is opaque: copied, not blended, which costs a software renderer less.
+        sf::RenderStates states(&canvas->getTexture());
+        states.blendMode = sf::BlendNone;
+        target.draw(quad.data(), quad.size(), sf::PrimitiveType::Triangles, states);
+    }
+
+    void forgetCanvas() {
+        canvasValid = false;
+        shownListsValid = false;
+        canvasNanos = 0;
+        directNanos = 0;
+        shownCellStart.clear();
+        shownCellQuads.clear();
+    }
 };
 
 DisplayManager::DisplayManager() : impl(std::make_unique<Impl>()), clock(steadyNanos) {
@@ -369,6 +696,110 @@ void DisplayManager::closeWindow() {
     }
     impl->window.reset();
     impl->native.close();
+}
+
+// Opens the window for windowed or full-screen showing, replacing any open one only once the
+// new one is there.
+bool DisplayManager::openWindowForMode(bool borderless) {
+    const DesktopSize desktop = desktopSize();
+    int32_t width = desktop.width;
+    int32_t height = desktop.height;
+    int32_t left = 0;
+    int32_t top = 0;
+    if (!borderless) {
+        // The largest size that fits where windows may go; centred there, as on the desktop.
+        NativeDisplay::Area room{0, 0, desktop.width, desktop.height};
+        int32_t availableWidth = desktop.width - marginAcross;
+        int32_t availableHeight = desktop.height - marginDown;
+        if (const auto area = impl->native.workArea()) {
+            room = *area;
+            availableWidth = area->width;
+            availableHeight = area->height - titleBarAllowance;
+        }
+        const float scale =
+            openingScale(availableWidth, availableHeight, windowWidthPixels, windowHeightPixels);
+        width = static_cast<int32_t>(pixelEdge(static_cast<float>(windowWidthPixels), scale));
+        height = static_cast<int32_t>(pixelEdge(static_cast<float>(windowHeightPixels), scale));
+        left = room.left + std::max(0, (room.width - width) / 2);
+        top = room.top + std::max(0, (room.height - height) / 2);
+    }
+    std::unique_ptr<sf::RenderWindow> window =
+        vq::openWindow(width, height, title, left, top, borderless);
+    if (!window) {
+        return false;
+    }
+    if (impl->window && impl->window->isOpen()) {
+        impl->window->close();
+    }
+    impl->window = std::move(window);
+    impl->window->setMouseCursorVisible(false);
+    impl->window->setVerticalSyncEnabled(true);
+    vq::setKeyRepeat(*impl->window, keyRepeat);
+    const uint64_t handle = nativeHandle(*impl->window);
+    if (borderless) {
+        impl->native.askFullScreen(handle);
+    }
+    impl->native.watch(handle);
+    fullScreen = borderless;
+    return true;
+}
+
+void DisplayManager::switchFullScreen() {
+    const bool wanted = fullScreenWanted;
+    if (!openWindowForMode(wanted)) {
+        LogManager::getInstance().writeLog("DisplayManager: could not switch %s full screen",
+                                           wanted ? "to" : "from");
+        fullScreenWanted = fullScreen;
+        return;
+    }
+    LogManager::getInstance().writeLog("DisplayManager: %s", wanted ? "full screen" : "windowed");
+    // The new window shows nothing yet, whatever the frame holds.
+    impl->windowWidth = -1;
+    impl->windowHeight = -1;
+}
+
+// Takes up the window's present size: the canvas's scale, its cells' whole-pixel edges and the
+// glyph size shown follow it.
+void DisplayManager::followWindowSize() {
+    const sf::Vector2u size = impl->window->getSize();
+    const auto width = static_cast<int32_t>(size.x);
+    const auto height = static_cast<int32_t>(size.y);
+    if (width == impl->windowWidth && height == impl->windowHeight) {
+        return;
+    }
+    impl->windowWidth = width;
+    impl->windowHeight = height;
+    impl->placementChanged = true;
+    const CanvasPlacement placement = placeCanvas(width, height, widthPixels, heightPixels);
+    const bool rescaled = placement.scale != impl->placement.scale || impl->columnEdges.empty();
+    impl->placement = placement;
+    if (!rescaled) {
+        return;
+    }
+    const float scale = placement.scale;
+    impl->columnEdges.resize(static_cast<size_t>(columns) + 1);
+    for (int32_t column = 0; column <= columns; ++column) {
+        impl->columnEdges[static_cast<size_t>(column)] =
+            static_cast<int32_t>(pixelEdge(cellWidth * static_cast<float>(column), scale));
+    }
+    impl->rowEdges.resize(static_cast<size_t>(rows) + 1);
+    for (int32_t row = 0; row <= rows; ++row) {
+        impl->rowEdges[static_cast<size_t>(row)] =
+            static_cast<int32_t>(pixelEdge(cellHeight * static_cast<float>(row), scale));
+    }
+    // The canvas ends at its last cell's edge, so the cells tile it exactly.
+    impl->placement.width = impl->columnEdges.back();
+    impl->placement.height = impl->rowEdges.back();
+    impl->placement.left = (width - impl->placement.width) / 2;
+    impl->placement.top = (height - impl->placement.height) / 2;
+    // The glyphs are rasterised at the size they are shown: 25 pixels at scale 1.
+    const float unscaledSize = std::trunc(2.0f * std::min(cellWidth, cellHeight));
+    characterSize = std::max(1, static_cast<int32_t>(std::lround(unscaledSize * scale)));
+    impl->forgetGlyphs();
+    impl->glyphCellWidth = cellWidth * scale;
+    impl->glyphCellHeight = cellHeight * scale;
+    impl->startMarking(columns, rows, cellWidth * scale, cellHeight * scale);
+    impl->forgetCanvas();
 }
 
 int32_t DisplayManager::startUp() {
@@ -395,21 +826,21 @@ int32_t DisplayManager::startUp() {
         setFailureReason(reason);
         return -1;
     }
-    impl->window = openWindow(widthPixels, heightPixels, title);
-    if (!impl->window) {
+    if (!openWindowForMode(fullScreenWanted)) {
         impl->native.close();
-        setFailureReason("could not open a window of " + std::to_string(widthPixels) + " x " +
-                         std::to_string(heightPixels) + " pixels");
+        setFailureReason(fullScreenWanted ? "could not open a full-screen window"
+                                          : "could not open the window");
         return -1;
     }
-    impl->window->setMouseCursorVisible(false);
-    impl->window->setVerticalSyncEnabled(true);
-    impl->native.watch(nativeHandle(*impl->window));
 
     cellWidth = static_cast<float>(widthPixels) / static_cast<float>(columns);
     cellHeight = static_cast<float>(heightPixels) / static_cast<float>(rows);
-    impl->forgetGlyphs();
-    impl->glyphCellWidth = cellWidth;
+    impl->placement = CanvasPlacement{};
+    impl->columnEdges.clear();
+    impl->windowWidth = -1;
+    impl->windowHeight = -1;
+    impl->canvasUsable = true;
+    followWindowSize();
     if (!openFontFile(impl->font, fontFile)) {
         closeWindow();
         setFailureReason("could not open the font file \"" + fontFile + "\"");
@@ -421,7 +852,6 @@ int32_t DisplayManager::startUp() {
         return -1;
     }
     impl->forgetShown();
-    impl->startMarking(columns, rows, cellWidth, cellHeight);
     redrawCount = 0;
     reusedFrameCount = 0;
     return Manager::startUp();
@@ -437,14 +867,21 @@ void DisplayManager::shutDown() {
     impl->drawList.shrink_to_fit();
     impl->marked.clear();
     impl->marked.shrink_to_fit();
+    impl->forgetCanvas();
+    impl->canvas.reset();
     impl->font = sf::Font();
     impl->forgetGlyphs();
+    impl->placement = CanvasPlacement{};
+    impl->columnEdges.clear();
+    impl->rowEdges.clear();
     widthPixels = 0;
     heightPixels = 0;
     columns = 0;
     rows = 0;
     cellWidth = 1.0f;
     cellHeight = 1.0f;
+    characterSize = 0;
+    fullScreen = false;
     title.clear();
     fontFile.clear();
     backgroundColor = Rgba{0, 0, 0, 255};
@@ -455,6 +892,10 @@ void DisplayManager::shutDown() {
 int32_t DisplayManager::drawChar(const Vector& position, char ch, int32_t color) {
     if (!isStarted()) {
         return -1;
+    }
+    if (impl->used == 0) {
+        // A frame begins: it is composed for the window's size as it is now.
+        followWindowSize();
     }
     float x = position.x;
     float y = position.y;
@@ -468,28 +909,32 @@ int32_t DisplayManager::drawChar(const Vector& position, char ch, int32_t color)
     if (x < 0.0f || x > static_cast<float>(columns) || y < 0.0f || y > static_cast<float>(rows)) {
         return 0;
     }
-    const float w = cellWidth;
-    const float h = cellHeight;
+    const float scale = impl->placement.scale;
+    const float w = cellWidth * scale;
+    const float h = cellHeight * scale;
     const float cellLeft = w * x;
     const float cellTop = h * y;
-    characterSize = static_cast<int32_t>(2.0f * std::min(w, h));
 
     const bool blank = isBlank(ch);
     sf::Vertex* out = impl->append(blank ? backgroundVertices : backgroundVertices + glyphVertices);
 
-    // The background covers the cell exactly: every glyph lies inside its own cell, so this hides
-    // whatever was drawn in the cell before and nothing of its neighbours. Texel (1, 1) lies in
-    // the opaque white square the font keeps at the top-left of its texture, so the rectangle
-    // shows in its plain vertex colour.
-    writeQuad(out, cellLeft, cellTop, cellLeft + w, cellTop + h, impl->background, 1.0f, 1.0f, 1.0f,
-              1.0f);
+    // The background covers the cell exactly, its edges on whole pixels so that neighbouring
+    // cells share them: every glyph lies inside its own cell, so this hides whatever was drawn
+    // in the cell before and nothing of its neighbours. Texel (1, 1) lies in the opaque white
+    // square the font keeps at the top-left of its texture, so the rectangle shows in its plain
+    // vertex colour.
+    writeQuad(out, pixelEdge(cellWidth * x, scale), pixelEdge(cellHeight * y, scale),
+              pixelEdge(cellWidth * (x + 1.0f), scale), pixelEdge(cellHeight * (y + 1.0f), scale),
+              impl->background, 1.0f, 1.0f, 1.0f, 1.0f);
     if (blank) {
         return 0;
     }
 
+    // Down, the glyph starts on a whole pixel, so its texel rows meet pixel rows one to one.
     const GlyphQuad& quad = impl->glyph(static_cast<unsigned char>(ch), characterSize);
-    writeQuad(out + backgroundVertices, cellLeft + quad.left, cellTop + quad.top,
-              cellLeft + quad.right, cellTop + quad.bottom, impl->colorOf(color), quad.textureLeft,
+    const float glyphTop = std::round(cellTop + quad.top);
+    writeQuad(out + backgroundVertices, cellLeft + quad.left, glyphTop, cellLeft + quad.right,
+              glyphTop + (quad.bottom - quad.top), impl->colorOf(color), quad.textureLeft,
               quad.textureTop, quad.textureRight, quad.textureBottom);
     return 0;
 }
@@ -530,31 +975,84 @@ int32_t DisplayManager::swapBuffers() {
     }
     const int64_t now = clock();
     // Read every time, so that a request is never left waiting for a later frame.
-    const bool repaintAsked = impl->native.takeRepaintRequest();
-    if (frameShortcuts && !repaintAsked && now - impl->lastRedrawNanos < repaintIntervalNanos &&
-        impl->composedIsShown(characterSize)) {
+    bool repaint = impl->native.takeRepaintRequest();
+    if (fullScreenWanted != fullScreen) {
+        switchFullScreen();
+    }
+    if (impl->used == 0) {
+        followWindowSize();
+    }
+    if (impl->placementChanged) {
+        impl->placementChanged = false;
+        repaint = true;
+    }
+    // The frame was composed for the canvas's present scale; should the window have changed
+    // size since, it is centred in the window as it is now and the next frame takes the size up.
+    const sf::Vector2u windowSize = impl->window->getSize();
+    CanvasPlacement shownAt = impl->placement;
+    shownAt.left = (static_cast<int32_t>(windowSize.x) - shownAt.width) / 2;
+    shownAt.top = (static_cast<int32_t>(windowSize.y) - shownAt.height) / 2;
+    if (static_cast<int32_t>(windowSize.x) != impl->windowWidth ||
+        static_cast<int32_t>(windowSize.y) != impl->windowHeight) {
+        repaint = true;
+    }
+    const bool sameAsShown = impl->composedIsShown(characterSize);
+    if (frameShortcuts && !repaint && now - impl->lastRedrawNanos < repaintIntervalNanos &&
+        sameAsShown) {
         // The window still shows this very picture.
         impl->used = 0;
         ++reusedFrameCount;
         return 0;
     }
+    const sf::Texture& glyphTexture =
+        impl->font.getTexture(static_cast<unsigned int>(std::max(characterSize, 1)));
     // Cleared before drawing rather than after showing: the back buffer of a window that has not
-    // been drawn for a while may hold anything.
-    impl->window->clear(impl->background);
-    if (impl->used > 0) {
-        const sf::RenderStates states(
-            &impl->font.getTexture(static_cast<unsigned int>(characterSize)));
-        if (frameShortcuts) {
-            impl->buildDrawList(Area{0.0f, 0.0f, static_cast<float>(widthPixels),
-                                     static_cast<float>(heightPixels)});
-            impl->window->draw(impl->drawList.data(), impl->drawList.size(),
-                               sf::PrimitiveType::Triangles, states);
-        } else {
-            impl->window->draw(impl->vertices.data(), impl->used, sf::PrimitiveType::Triangles,
-                               states);
+    // been drawn for a while may hold anything. The clear paints the bars around the canvas; a
+    // canvas that fills the window overwrites every pixel of it anyway.
+    const bool canvasFillsWindow =
+        shownAt.left <= 0 && shownAt.top <= 0 &&
+        shownAt.left + shownAt.width >= static_cast<int32_t>(windowSize.x) &&
+        shownAt.top + shownAt.height >= static_cast<int32_t>(windowSize.y);
+    const int64_t drawStart = steadyNanos();
+    bool throughCanvas = false;
+    impl->canvasPartial = false;
+    if (frameShortcuts) {
+        throughCanvas = impl->updateCanvas(sameAsShown, glyphTexture);
+    } else {
+        impl->forgetCanvas();
+    }
+    if (throughCanvas) {
+        if (!canvasFillsWindow) {
+            impl->window->clear(impl->background);
+        }
+        impl->showCanvas(*impl->window, shownAt);
+    } else {
+        impl->window->clear(impl->background);
+        viewCanvasAt(*impl->window, shownAt);
+        if (impl->used > 0) {
+            const sf::RenderStates states(&glyphTexture);
+            if (frameShortcuts) {
+                impl->buildDrawList(Area{0.0f, 0.0f, static_cast<float>(shownAt.width),
+                                         static_cast<float>(shownAt.height)},
+                                    false);
+                impl->window->draw(impl->drawList.data(), impl->drawList.size(),
+                                   sf::PrimitiveType::Triangles, states);
+            } else {
+                impl->window->draw(impl->vertices.data(), impl->used, sf::PrimitiveType::Triangles,
+                                   states);
+            }
         }
     }
     impl->window->display();
+    // Only changed frames count; a full redraw of the picture or a repaint says nothing about
+    // the usual cost.
+    if (frameShortcuts && !sameAsShown) {
+        if (throughCanvas && impl->canvasPartial) {
+            Impl::average(impl->canvasNanos, steadyNanos() - drawStart);
+        } else if (!throughCanvas) {
+            Impl::average(impl->directNanos, steadyNanos() - drawStart);
+        }
+    }
     impl->frameShown(characterSize, now);
     ++redrawCount;
     return 0;
@@ -622,13 +1120,36 @@ std::optional<WindowEvent> DisplayManager::pollEvent() {
     if (!isStarted()) {
         return std::nullopt;
     }
-    return pollWindowEvent(*impl->window);
+    std::optional<WindowEvent> event = pollWindowEvent(*impl->window);
+    if (event && event->kind == WindowEventKind::KeyPressed && event->key == Key::F11) {
+        // Switched when the frame is shown, not while the window's queue is being read.
+        fullScreenWanted = !fullScreenWanted;
+    }
+    return event;
 }
 
 void DisplayManager::setKeyRepeat(bool enabled) {
+    keyRepeat = enabled;
     if (isStarted()) {
         vq::setKeyRepeat(*impl->window, enabled);
     }
+}
+
+float DisplayManager::getScale() const {
+    return isStarted() ? impl->placement.scale : 1.0f;
+}
+
+Vector DisplayManager::cellAtWindowPixel(int32_t x, int32_t y) const {
+    if (!isStarted()) {
+        return Vector(static_cast<float>(x), static_cast<float>(y));
+    }
+    // The window as it is now, which may be newer than the frame on screen.
+    const sf::Vector2u size = impl->window->getSize();
+    const CanvasPoint point =
+        canvasPointAt(placeCanvas(static_cast<int32_t>(size.x), static_cast<int32_t>(size.y),
+                                  widthPixels, heightPixels),
+                      x, y);
+    return Vector(point.x / cellWidth, point.y / cellHeight);
 }
 
 sf::RenderWindow* DisplayManagerAccess::window(const DisplayManager& display) {

@@ -13,7 +13,8 @@
 
 namespace vq {
 
-// A composed vertex in the engine's own types: window pixels, colour, glyph-texture pixels.
+// A composed vertex in the engine's own types: pixels of the canvas as shown (1472 x 960 times the
+// window's scale, from the canvas's top-left corner), colour, glyph-texture pixels.
 struct ComposedVertex {
     float x = 0.0f;
     float y = 0.0f;
@@ -22,10 +23,14 @@ struct ComposedVertex {
     float v = 0.0f;
 };
 
-// The program's one window, used as a grid of 115 x 30 character cells. Characters are only
-// appended to one vertex array while a frame is composed; swapBuffers draws it in one call.
-// A frame composed exactly like the one on screen is not drawn again: the window keeps showing
-// it, except after the window was uncovered, resized, mapped or focused, and once a second.
+// The program's one window, used as a grid of 115 x 30 character cells on a canvas of 1472 x 960
+// pixels. The window may have any size: the canvas is scaled by the same factor across and down
+// to fit it, centred, with bars of background around it, and its glyphs are rasterised at the
+// size shown. Characters are only appended to one vertex array while a frame is composed;
+// swapBuffers draws the cells that changed into a kept picture of the canvas in one call and
+// shows that picture. A frame composed exactly like the one on screen is not drawn again: the
+// window keeps showing it, except after the window was uncovered, resized, mapped or focused,
+// and once a second.
 class DisplayManager : public Manager {
 public:
     static constexpr int32_t windowWidthPixels = 1472;
@@ -56,6 +61,18 @@ public:
     void setViewRelative(bool flag) { viewRelative = flag; }
     bool getViewRelative() const { return viewRelative; }
 
+    // Borderless over the whole screen (on the desktop's current video mode) instead of a
+    // window. Before startUp, how the window opens; while started, the switch happens at the
+    // next swapBuffers. A press of F11 in the window asks for the other one.
+    void setFullScreen(bool enabled) { fullScreenWanted = enabled; }
+    bool isFullScreen() const { return isStarted() ? fullScreen : fullScreenWanted; }
+    // The canvas's scale in the window (1 when the window is 1472 x 960); 1 while stopped.
+    float getScale() const;
+    // The cell position under a pixel of the window (a mouse position), through the scale and
+    // the bars around the canvas, not rounded; over a bar it lies outside the grid. While
+    // stopped the pixel position itself.
+    Vector cellAtWindowPixel(int32_t x, int32_t y) const;
+
     // The font file opened by the next startUp; lets tests exercise a missing font.
     void setFontFile(const std::string& path) { fontFileOverride = path; }
 
@@ -70,9 +87,11 @@ public:
     // Frames drawn on the window and frames left on it unchanged since start-up.
     int64_t getRedrawCount() const { return redrawCount; }
     int64_t getReusedFrameCount() const { return reusedFrameCount; }
-    // The shortcuts (keeping an unchanged frame, leaving out background rectangles that would
-    // only cover background) are on by default. Off, every frame is drawn whole as composed:
-    // the picture the shortcuts must reproduce exactly.
+    // The shortcuts (keeping an unchanged frame, drawing only the cells that changed into the
+    // kept picture of the canvas, leaving out background rectangles that would only cover
+    // background) are on by default. Off, every frame is drawn whole as composed straight onto
+    // the window: the picture the shortcuts must reproduce (within 1/255 per channel, as drawing
+    // through the kept picture rounds its blending differently).
     void setFrameShortcuts(bool enabled) { frameShortcuts = enabled; }
     // The clock, in nanoseconds, that decides when an unchanged frame is drawn again anyway;
     // tests step it by hand.
@@ -83,7 +102,7 @@ public:
     std::vector<Rgba> readShownPixels() const;
 
     // The window's oldest pending event in the engine's terms; none when its queue is empty or
-    // the display is stopped.
+    // the display is stopped. A press of F11 also asks for the switch to or from full screen.
     std::optional<WindowEvent> pollEvent();
     // Whether a key held down keeps sending presses; nothing happens while stopped.
     void setKeyRepeat(bool enabled);
@@ -94,6 +113,9 @@ private:
 
     DisplayManager();
     void closeWindow();
+    bool openWindowForMode(bool borderless);
+    void switchFullScreen();
+    void followWindowSize();
 
     struct Impl;
     std::unique_ptr<Impl> impl;
@@ -111,10 +133,14 @@ private:
     bool viewRelative = true;
     int32_t characterSize = 0;
     bool frameShortcuts = true;
+    bool fullScreen = false;
+    bool fullScreenWanted = false;
+    bool keyRepeat = true;
     ClockSource clock;
     int64_t redrawCount = 0;
     int64_t reusedFrameCount = 0;
-    // widthPixels / columns and heightPixels / rows, kept while started so drawing need not divide.
+    // widthPixels / columns and heightPixels / rows, kept while started so drawing need not
+    // divide; the cell sizes on the canvas are these times the scale.
     float cellWidth = 1.0f;
     float cellHeight = 1.0f;
 };

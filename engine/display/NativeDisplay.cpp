@@ -1,6 +1,7 @@
 #include "engine/display/NativeDisplay.hpp"
 
 #if defined(__linux__)
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #endif
@@ -134,6 +135,80 @@ bool NativeDisplay::takeRepaintRequest() {
     return repaint;
 }
 
+namespace {
+
+// The 32-bit cardinals of a property of the root window, as many as it holds up to `limit`.
+std::vector<long> rootCardinals(Display* display, const char* name, long limit) {
+    std::vector<long> values;
+    const Atom property = XInternAtom(display, name, True);
+    if (property == None) {
+        return values;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int status =
+        XGetWindowProperty(display, DefaultRootWindow(display), property, 0, limit, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data);
+    if (status == Success && type == XA_CARDINAL && format == 32 && data != nullptr) {
+        // Xlib hands 32-bit items over as longs.
+        const auto* items = reinterpret_cast<const long*>(data);
+        values.assign(items, items + count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return values;
+}
+
+} // namespace
+
+std::optional<NativeDisplay::Area> NativeDisplay::workArea() const {
+    if (connection == nullptr) {
+        return std::nullopt;
+    }
+    Display* display = asDisplay(connection);
+    // Four values (left, top, width, height) per virtual desktop; the current one counts.
+    long desktop = 0;
+    const std::vector<long> current = rootCardinals(display, "_NET_CURRENT_DESKTOP", 1);
+    if (current.size() == 1 && current[0] >= 0 && current[0] < 64) {
+        desktop = current[0];
+    }
+    const std::vector<long> areas = rootCardinals(display, "_NET_WORKAREA", 4 * 64);
+    const auto first = static_cast<size_t>(4 * desktop);
+    if (areas.size() < first + 4) {
+        return std::nullopt;
+    }
+    Area area{static_cast<int32_t>(areas[first]), static_cast<int32_t>(areas[first + 1]),
+              static_cast<int32_t>(areas[first + 2]), static_cast<int32_t>(areas[first + 3])};
+    if (area.width <= 0 || area.height <= 0) {
+        return std::nullopt;
+    }
+    return area;
+}
+
+void NativeDisplay::askFullScreen(uint64_t windowHandle) const {
+    if (connection == nullptr) {
+        return;
+    }
+    Display* display = asDisplay(connection);
+    succeeds(display, [&] {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = static_cast<Window>(windowHandle);
+        event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 1; // add the state
+        event.xclient.data.l[1] =
+            static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+        event.xclient.data.l[3] = 1; // asked by a normal application
+        XSendEvent(display, DefaultRootWindow(display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    });
+}
+
 std::vector<Rgba> NativeDisplay::readPixels(uint64_t windowHandle, int32_t width,
                                             int32_t height) const {
     std::vector<Rgba> pixels;
@@ -181,6 +256,12 @@ void NativeDisplay::watch(uint64_t /*windowHandle*/) {}
 bool NativeDisplay::takeRepaintRequest() {
     return false;
 }
+
+std::optional<NativeDisplay::Area> NativeDisplay::workArea() const {
+    return std::nullopt;
+}
+
+void NativeDisplay::askFullScreen(uint64_t /*windowHandle*/) const {}
 
 std::vector<Rgba> NativeDisplay::readPixels(uint64_t /*windowHandle*/, int32_t /*width*/,
                                             int32_t /*height*/) const {

@@ -3,6 +3,7 @@
 #include "engine/display/Color.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,20 @@ public:
 
     // True when the watched window was exposed, resized, mapped or focused since the last call.
     bool takeRepaintRequest();
+
+    // The part of the screen that the window manager leaves to windows (the screen less its
+    // panels), in screen pixels; none when no window manager says.
+    struct Area {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    std::optional<Area> workArea() const;
+
+    // Asks the window manager to show the window over the whole screen, panels included. Without
+    // a window manager nothing happens: a borderless window of the screen's size covers it then.
+    void askFullScreen(uint64_t windowHandle) const;
 
     // The window's pixels as shown, row by row from the top-left; empty when they cannot be read
     // (for example while part of the window lies outside the screen).

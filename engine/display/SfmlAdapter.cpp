@@ -170,31 +170,76 @@ MouseButton engineButton(sf::Mouse::Button button) {
     }
 }
 
+DesktopSize desktopSize() {
+#if SFML_VERSION_MAJOR >= 3
+    const sf::Vector2u size = sf::VideoMode::getDesktopMode().size;
+    return {static_cast<int32_t>(size.x), static_cast<int32_t>(size.y)};
+#else
+    const sf::VideoMode mode = sf::VideoMode::getDesktopMode();
+    return {static_cast<int32_t>(mode.width), static_cast<int32_t>(mode.height)};
+#endif
+}
+
 std::unique_ptr<sf::RenderWindow> openWindow(int32_t widthPixels, int32_t heightPixels,
-                                             const std::string& title) {
+                                             const std::string& title, int32_t left, int32_t top,
+                                             bool borderless) {
     const auto width = static_cast<unsigned int>(widthPixels);
     const auto height = static_cast<unsigned int>(heightPixels);
+    // Borderless rather than the library's full-screen style, which may change the video mode
+    // and grabs the pointer.
+    const auto style = borderless ? sf::Style::None : sf::Style::Default;
 #if SFML_VERSION_MAJOR >= 3
-    auto window = std::make_unique<sf::RenderWindow>(sf::VideoMode({width, height}, 32), title,
-                                                     sf::Style::Default, sf::State::Windowed,
-                                                     sf::ContextSettings());
-    const sf::Vector2u desktop = sf::VideoMode::getDesktopMode().size;
+    auto window =
+        std::make_unique<sf::RenderWindow>(sf::VideoMode({width, height}, 32), title, style,
+                                           sf::State::Windowed, sf::ContextSettings());
 #else
-    auto window = std::make_unique<sf::RenderWindow>(sf::VideoMode(width, height, 32), title,
-                                                     sf::Style::Default, sf::ContextSettings());
-    const sf::VideoMode desktopMode = sf::VideoMode::getDesktopMode();
-    const sf::Vector2u desktop(desktopMode.width, desktopMode.height);
+    auto window = std::make_unique<sf::RenderWindow>(sf::VideoMode(width, height, 32), title, style,
+                                                     sf::ContextSettings());
 #endif
     if (!window->isOpen()) {
         return nullptr;
     }
     // SFML 2.5 on X11 derives the window's top from the screen's width, which puts the lower
-    // part of the window below a 1920 x 1080 screen. A window larger than the desktop keeps its
-    // top-left corner on it. Placed the same way on every SFML, so every build shows the same.
-    const int left = (static_cast<int>(desktop.x) - widthPixels) / 2;
-    const int top = (static_cast<int>(desktop.y) - heightPixels) / 2;
-    window->setPosition(sf::Vector2i(std::max(left, 0), std::max(top, 0)));
+    // part of the window below a 1920 x 1080 screen; so the caller places it, the same way on
+    // every SFML.
+    window->setPosition(sf::Vector2i(left, top));
     return window;
+}
+
+void viewCanvasAt(sf::RenderTarget& target, const CanvasPlacement& placement) {
+    const sf::Vector2u size = target.getSize();
+    if (size.x == 0 || size.y == 0) {
+        return;
+    }
+    const auto targetWidth = static_cast<float>(size.x);
+    const auto targetHeight = static_cast<float>(size.y);
+    const auto width = static_cast<float>(placement.width);
+    const auto height = static_cast<float>(placement.height);
+    const auto left = static_cast<float>(placement.left);
+    const auto top = static_cast<float>(placement.top);
+#if SFML_VERSION_MAJOR >= 3
+    sf::View view(sf::FloatRect({0.0f, 0.0f}, {width, height}));
+    view.setViewport(sf::FloatRect({left / targetWidth, top / targetHeight},
+                                   {width / targetWidth, height / targetHeight}));
+#else
+    sf::View view(sf::FloatRect(0.0f, 0.0f, width, height));
+    view.setViewport(sf::FloatRect(left / targetWidth, top / targetHeight, width / targetWidth,
+                                   height / targetHeight));
+#endif
+    target.setView(view);
+}
+
+bool sizeRenderTexture(sf::RenderTexture& texture, int32_t widthPixels, int32_t heightPixels) {
+    if (widthPixels <= 0 || heightPixels <= 0) {
+        return false;
+    }
+    const auto width = static_cast<unsigned int>(widthPixels);
+    const auto height = static_cast<unsigned int>(heightPixels);
+#if SFML_VERSION_MAJOR >= 3
+    return texture.resize({width, height});
+#else
+    return texture.create(width, height);
+#endif
 }
 
 uint64_t nativeHandle(const sf::RenderWindow& window) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/display/CanvasPlacement.hpp"
 #include "engine/events/InputTypes.hpp"
 #include "engine/input/WindowEvent.hpp"
 
@@ -13,6 +14,8 @@
 
 namespace sf {
 class Font;
+class RenderTarget;
+class RenderTexture;
 class RenderWindow;
 } // namespace sf
 
@@ -23,10 +26,26 @@ namespace vq {
 
 class DisplayManager;
 
-// A windowed render window with the default style and 32 bits per pixel, centred on the
-// desktop; none on failure. The window system's server must be known to be reachable.
+// The desktop's current video mode, in pixels.
+struct DesktopSize {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+DesktopSize desktopSize();
+
+// A render window of 32 bits per pixel with its top-left corner at (left, top) of the desktop:
+// the default style (title bar, resizable border, close button), or borderless; none on
+// failure. The window system's server must be known to be reachable.
 std::unique_ptr<sf::RenderWindow> openWindow(int32_t widthPixels, int32_t heightPixels,
-                                             const std::string& title);
+                                             const std::string& title, int32_t left, int32_t top,
+                                             bool borderless);
+
+// From now on, drawing a canvas pixel (x, y) on the target lands on pixel (placement.left + x,
+// placement.top + y) with no scaling, and nothing lands outside the placement's rectangle.
+void viewCanvasAt(sf::RenderTarget& target, const CanvasPlacement& placement);
+
+// Gives the render texture the size; false when it cannot have it.
+bool sizeRenderTexture(sf::RenderTexture& texture, int32_t widthPixels, int32_t heightPixels);
 
 // The window system's handle of the window (an X11 window id), once the window system has
 // received every request made for the window so far.

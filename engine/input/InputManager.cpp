@@ -137,8 +137,9 @@ bool InputManager::handleEvent(const WindowEvent& event, int64_t nowNanos) {
         const DisplayManager& display = DisplayManager::getInstance();
         EventMouse moved;
         moved.setMouseAction(MouseAction::Moved);
-        moved.setMousePosition(Vector(static_cast<float>(event.x) / display.charWidth(),
-                                      static_cast<float>(event.y) / display.charHeight()));
+        // Through the canvas's scale and the bars around it, so a cell is the same wherever
+        // the window shows it.
+        moved.setMousePosition(display.cellAtWindowPixel(event.x, event.y));
         EventManager::getInstance().dispatch(moved);
         break;
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,22 @@ public:
         }
         return count + std::max(pixels.size(), other.pixels.size()) -
                std::min(pixels.size(), other.pixels.size());
+    }
+
+    // The largest difference in any colour channel of any pixel from another picture of the
+    // same size; 255 when the sizes differ.
+    int largestChannelDifference(const WindowPixels& other) const {
+        if (pixels.size() != other.pixels.size()) {
+            return 255;
+        }
+        int largest = 0;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const vq::Rgba& a = pixels[i];
+            const vq::Rgba& b = other.pixels[i];
+            largest =
+                std::max({largest, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        }
+        return largest;
     }
 
     static constexpr int width = vq::DisplayManager::windowWidthPixels;

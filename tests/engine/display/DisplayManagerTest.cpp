@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -36,10 +37,11 @@ sf::RenderWindow* window() {
     return vq::DisplayManagerAccess::window(display());
 }
 
-// The cell a character was drawn in, read back from the top-left corner of its background.
+// The whole cell a character was drawn in, read back from the top-left corner of its
+// background, which lies on the whole pixel nearest the cell's corner.
 Vector cellOfBackground(size_t firstVertex) {
     const vq::ComposedVertex corner = display().vertexAt(firstVertex);
-    return Vector(corner.x / cellW, corner.y / cellH);
+    return Vector(std::round(corner.x / cellW), std::round(corner.y / cellH));
 }
 
 // Cells of a frame made only of glyphs (12 vertices per character).
@@ -141,9 +143,10 @@ TEST_F(DisplayManagerTest, CharacterIsItsCellsBackgroundAndAGlyphFittedToTheCell
     ASSERT_EQ(display().vertexCount(), 12u);
     EXPECT_EQ(display().getCharacterSize(), 25);
 
+    // The background's edges on whole pixels: 128 to 141 across, 160 to 192 down.
     const float left = cellW * 10;
     const float top = cellH * 5;
-    expectQuad(0, left, top, left + cellW, top + cellH, vq::Rgba{0, 0, 0, 255}, 1, 1, 1, 1);
+    expectQuad(0, 128, 160, 141, 192, vq::Rgba{0, 0, 0, 255}, 1, 1, 1, 1);
 
     // The glyph's texels with a margin of one, on the baseline 25 pixels below the cell's top,
     // unscaled from top to bottom and narrowed across to fit the cell.

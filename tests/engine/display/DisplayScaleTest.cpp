@@ -1,0 +1,448 @@
+// The canvas in windows of other sizes, read back from the X server: glyphs rasterised at the
+// scale shown stay whole inside their cells, cell backgrounds tile on whole pixels, a later
+// character still hides an earlier one, the kept picture matches a frame drawn whole, a resize
+// is drawn at once and letterboxed, and mouse positions map back to cells.
+#include "engine/display/CameraManager.hpp"
+#include "engine/display/CanvasPlacement.hpp"
+#include "engine/display/DisplayManager.hpp"
+#include "engine/display/NativeDisplay.hpp"
+#include "engine/display/SfmlAdapter.hpp"
+
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using vq::DisplayManager;
+using vq::Vector;
+
+DisplayManager& display() {
+    return DisplayManager::getInstance();
+}
+
+int64_t fakeNanos = 0;
+int64_t fakeClock() {
+    return fakeNanos;
+}
+
+// The part of the window that lies on the screen, read back with a connection of its own.
+struct Picture {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<vq::Rgba> pixels;
+
+    bool valid() const { return width > 0 && pixels.size() == static_cast<size_t>(width) * height; }
+    vq::Rgba at(int32_t x, int32_t y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) {
+            return vq::Rgba{0, 0, 0, 255};
+        }
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
+    int brightness(int32_t x, int32_t y) const {
+        const vq::Rgba p = at(x, y);
+        return std::max({p.r, p.g, p.b});
+    }
+    int whiteness(int32_t x, int32_t y) const {
+        const vq::Rgba p = at(x, y);
+        return std::min({p.r, p.g, p.b});
+    }
+};
+
+// A pixel rectangle [left, right) x [top, bottom).
+struct PixelBox {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+constexpr char firstPrintable = '!';
+constexpr char lastPrintable = '~';
+constexpr int slotsPerRow = 24;
+
+// Slots three cells apart, so every character's eight neighbours fit around it, and all of them
+// in the top-left 72 x 13 cells, which lie on a 1920 x 1080 screen even at scale 2.
+Vector slotOf(char ch) {
+    const int index = ch - firstPrintable;
+    return Vector(static_cast<float>(2 + 3 * (index % slotsPerRow)),
+                  static_cast<float>(2 + 3 * (index / slotsPerRow)));
+}
+
+class DisplayScaleTest : public ::testing::TestWithParam<float> {
+protected:
+    void SetUp() override {
+        fakeNanos = 5'000'000'000;
+        display().setClockSource(fakeClock);
+        ASSERT_EQ(vq::CameraManager::getInstance().startUp(), 0);
+        ASSERT_EQ(display().startUp(), 0) << display().getFailureReason();
+        std::string reason;
+        ASSERT_TRUE(native.open(reason)) << reason;
+        scale = GetParam();
+        ASSERT_TRUE(resizeWindow(canvasPixels(1472), canvasPixels(960)));
+        // The first frame takes the new size up.
+        display().swapBuffers();
+        ASSERT_FLOAT_EQ(display().getScale(), scale);
+    }
+    void TearDown() override {
+        native.close();
+        display().setClockSource(nullptr);
+        display().setFrameShortcuts(true);
+        display().setCustomColor(0);
+        display().shutDown();
+        vq::CameraManager::getInstance().shutDown();
+    }
+
+    int32_t canvasPixels(float canvasLength) const {
+        return static_cast<int32_t>(vq::pixelEdge(canvasLength, scale));
+    }
+
+    // The whole pixels of a cell of the canvas as the window shows it at the top-left corner.
+    PixelBox cellBox(float column, float row) const {
+        return PixelBox{canvasPixels(12.8f * column), canvasPixels(32.0f * row),
+                        canvasPixels(12.8f * (column + 1)), canvasPixels(32.0f * (row + 1))};
+    }
+
+    // Resizes the window at the screen's top-left corner and waits until the window system
+    // and the library have both taken the size in.
+    static bool resizeWindow(int32_t width, int32_t height) {
+        sf::RenderWindow* window = vq::DisplayManagerAccess::window(display());
+        window->setPosition(sf::Vector2i(0, 0));
+        window->setSize(sf::Vector2u(static_cast<unsigned>(width), static_cast<unsigned>(height)));
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            while (display().pollEvent()) {
+            }
+            const sf::Vector2u size = window->getSize();
+            if (attempt >= 5 && size.x == static_cast<unsigned>(width) &&
+                size.y == static_cast<unsigned>(height)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    Picture show() {
+        display().swapBuffers();
+        const sf::RenderWindow* window = vq::DisplayManagerAccess::window(display());
+        const vq::DesktopSize screen = vq::desktopSize();
+        Picture picture;
+        picture.width = std::min(static_cast<int32_t>(window->getSize().x), screen.width);
+        picture.height = std::min(static_cast<int32_t>(window->getSize().y), screen.height);
+        picture.pixels =
+            native.readPixels(vq::nativeHandle(*window), picture.width, picture.height);
+        EXPECT_TRUE(picture.valid()) << "the window could not be read back";
+        return picture;
+    }
+
+    vq::NativeDisplay native;
+    float scale = 1.0f;
+};
+
+TEST_P(DisplayScaleTest, EveryGlyphKeepsAllItsInkInsideItsCell) {
+    for (char ch = firstPrintable; ch <= lastPrintable; ++ch) {
+        display().drawChar(slotOf(ch), ch, vq::White);
+    }
+    const Picture alone = show();
+
+    // Green neighbours on all eight sides, drawn after the white character in the middle.
+    for (char ch = firstPrintable; ch <= lastPrintable; ++ch) {
+        const Vector at = slotOf(ch);
+        display().drawChar(at, ch, vq::White);
+        for (const Vector step : {Vector(-1, -1), Vector(0, -1), Vector(1, -1), Vector(-1, 0),
+                                  Vector(1, 0), Vector(-1, 1), Vector(0, 1), Vector(1, 1)}) {
+            display().drawChar(at + step, step.y == 0 ? 'W' : '#', vq::Green);
+        }
+    }
+    const Picture surrounded = show();
+
+    std::string faults;
+    for (char ch = firstPrintable; ch <= lastPrintable; ++ch) {
+        const Vector at = slotOf(ch);
+        const PixelBox cell = cellBox(at.x, at.y);
+        const PixelBox around = cellBox(at.x - 1, at.y - 1);
+        const PixelBox aroundEnd = cellBox(at.x + 1, at.y + 1);
+        int ink = 0;
+        int outside = 0;
+        int lost = 0;
+        for (int32_t y = around.top; y < aroundEnd.bottom; ++y) {
+            for (int32_t x = around.left; x < aroundEnd.right; ++x) {
+                const bool inCell =
+                    x >= cell.left && x < cell.right && y >= cell.top && y < cell.bottom;
+                if (alone.brightness(x, y) > 0 && !inCell) {
+                    ++outside;
+                }
+                if (alone.whiteness(x, y) >= 128) {
+                    ++ink;
+                    lost += surrounded.whiteness(x, y) < 128 ? 1 : 0;
+                }
+            }
+        }
+        if (ink == 0) {
+            faults += std::string("'") + ch + "' has no ink\n";
+        }
+        if (outside > 0) {
+            faults += std::string("'") + ch + "' has " + std::to_string(outside) +
+                      " pixels outside its cell\n";
+        }
+        if (lost > 0) {
+            faults += std::string("'") + ch + "' loses " + std::to_string(lost) + " of " +
+                      std::to_string(ink) + " pixels to its neighbours\n";
+        }
+    }
+    EXPECT_EQ(faults, "");
+}
+
+TEST_P(DisplayScaleTest, CellBackgroundsTileOnWholePixelsWithoutGapOrOverlap) {
+    for (int row = 0; row < DisplayManager::windowRows; ++row) {
+        for (int column = 0; column < DisplayManager::windowColumns; ++column) {
+            display().drawChar(Vector(static_cast<float>(column), static_cast<float>(row)), ' ',
+                               vq::White);
+        }
+    }
+    ASSERT_EQ(display().vertexCount(),
+              static_cast<size_t>(6 * DisplayManager::windowColumns * DisplayManager::windowRows));
+    std::string faults;
+    for (int row = 0; row < DisplayManager::windowRows; ++row) {
+        for (int column = 0; column < DisplayManager::windowColumns; ++column) {
+            const size_t first =
+                6 * static_cast<size_t>(row * DisplayManager::windowColumns + column);
+            const vq::ComposedVertex topLeft = display().vertexAt(first);
+            const vq::ComposedVertex bottomRight = display().vertexAt(first + 5);
+            const PixelBox cell = cellBox(static_cast<float>(column), static_cast<float>(row));
+            // The cell to the right starts where this one ends, and the one below likewise.
+            const PixelBox right = cellBox(static_cast<float>(column + 1), static_cast<float>(row));
+            const PixelBox below = cellBox(static_cast<float>(column), static_cast<float>(row + 1));
+            const bool whole = topLeft.x == std::floor(topLeft.x) &&
+                               topLeft.y == std::floor(topLeft.y) &&
+                               bottomRight.x == std::floor(bottomRight.x) &&
+                               bottomRight.y == std::floor(bottomRight.y);
+            if (!whole || topLeft.x != static_cast<float>(cell.left) ||
+                topLeft.y != static_cast<float>(cell.top) ||
+                bottomRight.x != static_cast<float>(right.left) ||
+                bottomRight.y != static_cast<float>(below.top)) {
+                faults += "cell (" + std::to_string(column) + ", " + std::to_string(row) +
+                          ") spans " + std::to_string(topLeft.x) + ".." +
+                          std::to_string(bottomRight.x) + " x " + std::to_string(topLeft.y) + ".." +
+                          std::to_string(bottomRight.y) + "\n";
+            }
+        }
+    }
+    EXPECT_EQ(faults, "");
+    // The last cell ends where the canvas and, here, the window end.
+    const vq::ComposedVertex last = display().vertexAt(display().vertexCount() - 1);
+    EXPECT_EQ(last.x, static_cast<float>(canvasPixels(1472)));
+    EXPECT_EQ(last.y, static_cast<float>(canvasPixels(960)));
+    display().discardFrame();
+}
+
+TEST_P(DisplayScaleTest, LaterCharacterInTheSameCellHidesAllOfTheEarlierOne) {
+    for (const char later : {' ', 'i'}) {
+        SCOPED_TRACE(std::string("later character '") + later + "'");
+        for (char ch = firstPrintable; ch <= lastPrintable; ++ch) {
+            display().drawChar(slotOf(ch), later, vq::White);
+        }
+        const Picture expected = show();
+        for (char ch = firstPrintable; ch <= lastPrintable; ++ch) {
+            display().drawChar(slotOf(ch), ch, vq::Yellow);
+            display().drawChar(slotOf(ch), later, vq::White);
+        }
+        const Picture drawn = show();
+        std::string leftOver;
+        for (char ch = firstPrintable; ch <= lastPrintable; ++ch) {
+            const Vector at = slotOf(ch);
+            const PixelBox from = cellBox(at.x - 1, at.y - 1);
+            const PixelBox to = cellBox(at.x + 1, at.y + 1);
+            int differing = 0;
+            for (int32_t y = from.top; y < to.bottom; ++y) {
+                for (int32_t x = from.left; x < to.right; ++x) {
+                    differing += drawn.at(x, y) == expected.at(x, y) ? 0 : 1;
+                }
+            }
+            if (differing > 0) {
+                leftOver +=
+                    std::string("'") + ch + "' leaves " + std::to_string(differing) + " pixels\n";
+            }
+        }
+        EXPECT_EQ(leftOver, "");
+    }
+}
+
+// Every cell, characters drawn twice in a cell, one between cells, some on the far edges, and a
+// translucent custom colour.
+void composeBusyFrame(int variant) {
+    display().setCustomColor(0x40C0FF80u);
+    for (int row = 0; row < DisplayManager::windowRows; ++row) {
+        for (int column = 0; column < DisplayManager::windowColumns; ++column) {
+            const int mix = column * 7 + row * 3 + variant;
+            const char ch = mix % 9 == 0 ? ' ' : static_cast<char>('!' + mix % 94);
+            display().drawChar(Vector(static_cast<float>(column), static_cast<float>(row)), ch,
+                               mix % 12);
+        }
+    }
+    display().drawText(Vector(20, 10), "over the top", vq::Justification::Left, vq::Yellow);
+    display().drawText(Vector(20, 11), "            ", vq::Justification::Left, vq::White);
+    display().drawChar(Vector(40.5f, 12.25f), '@', vq::Red);
+    display().drawChar(Vector(115, 30), 'X', vq::White);
+    display().drawChar(Vector(114, 29), '_', vq::White);
+}
+
+// The largest difference in any channel of any pixel.
+int largestDifference(const Picture& one, const Picture& other) {
+    int largest = one.pixels.size() == other.pixels.size() ? 0 : 255;
+    for (size_t i = 0; i < one.pixels.size() && i < other.pixels.size(); ++i) {
+        const vq::Rgba a = one.pixels[i];
+        const vq::Rgba b = other.pixels[i];
+        largest =
+            std::max({largest, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    }
+    return largest;
+}
+
+TEST_P(DisplayScaleTest, FramesUpdatedThroughTheKeptPictureMatchTheFrameDrawnWhole) {
+    display().setFrameShortcuts(false);
+    composeBusyFrame(0);
+    const Picture whole = show();
+    ASSERT_TRUE(whole.valid());
+    display().setFrameShortcuts(true);
+
+    // All cells drawn into the kept picture, then most of them changed, then one.
+    composeBusyFrame(1);
+    EXPECT_GT(largestDifference(show(), whole), 1);
+    composeBusyFrame(0);
+    EXPECT_LE(largestDifference(show(), whole), 1);
+    composeBusyFrame(0);
+    display().drawChar(Vector(60, 15), 'Q', vq::Cyan);
+    const Picture oneChanged = show();
+    composeBusyFrame(0);
+    const int64_t redraws = display().getRedrawCount();
+    EXPECT_LE(largestDifference(show(), whole), 1);
+    EXPECT_GT(largestDifference(oneChanged, whole), 1);
+    EXPECT_EQ(display().getRedrawCount(), redraws + 1);
+
+    // A sparse frame: the changed cells go back to background.
+    display().drawText(Vector(3, 3), "W#W#W#\nmwm_|_", vq::Justification::Left, vq::Cyan);
+    display().drawChar(Vector(60.4f, 20), 'g', vq::Orange);
+    const Picture sparse = show();
+    display().setFrameShortcuts(false);
+    display().drawText(Vector(3, 3), "W#W#W#\nmwm_|_", vq::Justification::Left, vq::Cyan);
+    display().drawChar(Vector(60.4f, 20), 'g', vq::Orange);
+    EXPECT_LE(largestDifference(show(), sparse), 1);
+}
+
+TEST_P(DisplayScaleTest, MousePositionsMapBackToTheSameCells) {
+    const vq::CanvasPlacement placed =
+        vq::placeCanvas(canvasPixels(1472), canvasPixels(960), 1472, 960);
+    const Vector cell =
+        display().cellAtWindowPixel(placed.left + static_cast<int32_t>(std::lround(64 * scale)),
+                                    placed.top + static_cast<int32_t>(std::lround(48 * scale)));
+    EXPECT_EQ(cell, Vector(5.0f, 1.5f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, DisplayScaleTest, ::testing::Values(0.75f, 1.0f, 1.5f, 2.0f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                             return "x" + std::to_string(static_cast<int>(info.param * 100));
+                         });
+
+// A window of other proportions: the canvas keeps its own, centred between bars of background,
+// and the frame after the resize is drawn even though it is composed as before.
+TEST(DisplayResizeTest, ResizedWindowIsLetterboxedAndRedrawnAtOnce) {
+    fakeNanos = 5'000'000'000;
+    display().setClockSource(fakeClock);
+    ASSERT_EQ(vq::CameraManager::getInstance().startUp(), 0);
+    ASSERT_EQ(display().startUp(), 0) << display().getFailureReason();
+    vq::NativeDisplay native;
+    std::string reason;
+    ASSERT_TRUE(native.open(reason)) << reason;
+    const auto compose = [] {
+        for (int row = 0; row < DisplayManager::windowRows; ++row) {
+            display().drawText(Vector(0, static_cast<float>(row)), std::string(115, '#'),
+                               vq::Justification::Left, vq::White);
+        }
+    };
+    compose();
+    display().swapBuffers();
+    compose();
+    display().swapBuffers();
+    const int64_t redraws = display().getRedrawCount();
+
+    sf::RenderWindow* window = vq::DisplayManagerAccess::window(display());
+    window->setPosition(sf::Vector2i(0, 0));
+    window->setSize(sf::Vector2u(1800, 600));
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (display().pollEvent()) {
+        }
+    }
+    ASSERT_EQ(window->getSize(), sf::Vector2u(1800, 600));
+    compose();
+    display().swapBuffers();
+    EXPECT_EQ(display().getRedrawCount(), redraws + 1);
+    EXPECT_FLOAT_EQ(display().getScale(), 0.625f);
+
+    const std::vector<vq::Rgba> pixels = native.readPixels(vq::nativeHandle(*window), 1800, 600);
+    ASSERT_EQ(pixels.size(), 1800u * 600u);
+    // The canvas spans 920 x 600 pixels from x = 440; the bars beside it stay background, and
+    // its first and last columns of cells both show ink.
+    int barInk = 0;
+    int firstColumnInk = 0;
+    int lastColumnInk = 0;
+    for (int32_t y = 0; y < 600; ++y) {
+        for (int32_t x = 0; x < 1800; ++x) {
+            const vq::Rgba p = pixels[static_cast<size_t>(y) * 1800 + static_cast<size_t>(x)];
+            const int bright = std::max({p.r, p.g, p.b});
+            if (x < 440 || x >= 1360) {
+                barInk += bright > 0 ? 1 : 0;
+            } else if (x < 448) {
+                firstColumnInk += bright >= 128 ? 1 : 0;
+            } else if (x >= 1352) {
+                lastColumnInk += bright >= 128 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(barInk, 0);
+    EXPECT_GT(firstColumnInk, 0);
+    EXPECT_GT(lastColumnInk, 0);
+    // The mouse over the left bar lies left of the grid.
+    EXPECT_LT(display().cellAtWindowPixel(100, 100).x, 0.0f);
+
+    native.close();
+    display().setClockSource(nullptr);
+    display().shutDown();
+    vq::CameraManager::getInstance().shutDown();
+}
+
+// Full screen: borderless, as large as the desktop, letterboxed the same way; and back.
+TEST(DisplayResizeTest, FullScreenCoversTheDesktopAndSwitchesBack) {
+    ASSERT_EQ(vq::CameraManager::getInstance().startUp(), 0);
+    ASSERT_EQ(display().startUp(), 0) << display().getFailureReason();
+    const sf::Vector2u windowed = vq::DisplayManagerAccess::window(display())->getSize();
+    display().setFullScreen(true);
+    EXPECT_FALSE(display().isFullScreen());
+    display().swapBuffers();
+    EXPECT_TRUE(display().isFullScreen());
+    const vq::DesktopSize desktop = vq::desktopSize();
+    sf::RenderWindow* window = vq::DisplayManagerAccess::window(display());
+    EXPECT_EQ(window->getSize(), sf::Vector2u(static_cast<unsigned>(desktop.width),
+                                              static_cast<unsigned>(desktop.height)));
+    display().drawChar(Vector(1, 1), 'A', vq::White);
+    display().swapBuffers();
+    EXPECT_FLOAT_EQ(display().getScale(),
+                    vq::placeCanvas(desktop.width, desktop.height, 1472, 960).scale);
+
+    display().setFullScreen(false);
+    display().swapBuffers();
+    EXPECT_FALSE(display().isFullScreen());
+    EXPECT_EQ(vq::DisplayManagerAccess::window(display())->getSize(), windowed);
+    display().shutDown();
+    vq::CameraManager::getInstance().shutDown();
+}
+
+} // namespace
