@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/core/Box.hpp"
+#include "engine/core/Vector.hpp"
 #include "engine/resources/Animation.hpp"
-#include "engine/world/Box.hpp"
-#include "engine/world/Vector.hpp"
 
 #include <cstdint>
 #include <string>

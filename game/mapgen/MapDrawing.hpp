@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/world/Box.hpp"
-#include "engine/world/Vector.hpp"
+#include "engine/core/Box.hpp"
+#include "engine/core/Vector.hpp"
 #include "game/mapgen/GenerationRun.hpp"
 #include "game/mapgen/MapGrid.hpp"
 
