@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/events/InputTypes.hpp"
+#include "engine/core/InputTypes.hpp"
 #include "engine/input/WindowEvent.hpp"
 
 #include <SFML/Window/Keyboard.hpp>

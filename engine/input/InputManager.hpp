@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/InputTypes.hpp"
 #include "engine/core/Manager.hpp"
-#include "engine/events/InputTypes.hpp"
 #include "engine/input/WindowEvent.hpp"
 
 #include <array>
