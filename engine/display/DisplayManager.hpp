@@ -3,7 +3,7 @@
 #include "engine/core/Manager.hpp"
 #include "engine/core/Vector.hpp"
 #include "engine/display/Color.hpp"
-#include "engine/input/WindowEvent.hpp"
+#include "engine/display/WindowEvent.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/InputTypes.hpp"
-#include "engine/input/WindowEvent.hpp"
+#include "engine/display/WindowEvent.hpp"
 
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>

@@ -2,7 +2,7 @@
 
 #include "engine/core/InputTypes.hpp"
 #include "engine/core/Manager.hpp"
-#include "engine/input/WindowEvent.hpp"
+#include "engine/display/WindowEvent.hpp"
 
 #include <array>
 #include <cstdint>
