@@ -2,21 +2,21 @@
 
 #include "engine/core/Manager.hpp"
 #include "engine/events/Event.hpp"
-#include "engine/world/ObjectCollection.hpp"
+#include "engine/events/EventHandler.hpp"
 
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace vq {
 
-class Object;
-
 struct Subscription {
     std::string eventType;
-    ObjectCollection subscribers;
+    // In subscription order, without duplicates; a leaving handler's place goes to the last.
+    std::vector<EventHandler*> subscribers;
 };
 
-// Keeps, per event type, the objects that asked for it, and delivers events to them in
+// Keeps, per event type, the handlers that asked for it, and delivers events to them in
 // subscription order.
 class EventManager : public Manager {
 public:
@@ -25,11 +25,12 @@ public:
     int32_t startUp() override;
     void shutDown() override;
 
-    int32_t subscribe(Object* object, const std::string& eventType);
+    // 0, or -1 when stopped, for a null handler or one already subscribed to the type.
+    int32_t subscribe(EventHandler* handler, const std::string& eventType);
     // Sum of the subscribers' handler results; -1 when stopped or nobody ever subscribed.
     int32_t dispatch(const Event& event);
-    // Called by the Object destructor: drops the object from every record.
-    void removeFromAll(Object* object);
+    // Called by the Object destructor: drops the handler from every record.
+    void removeFromAll(EventHandler* handler);
 
     int32_t subscriberCount(const std::string& eventType) const;
 

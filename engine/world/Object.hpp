@@ -2,6 +2,7 @@
 
 #include "engine/core/Box.hpp"
 #include "engine/core/Vector.hpp"
+#include "engine/events/EventHandler.hpp"
 #include "engine/resources/Animation.hpp"
 
 #include <cstdint>
@@ -20,17 +21,17 @@ enum class Solidness : int32_t {
 
 // Base of everything in the game world. Created with new, owned by the world manager from
 // construction on, and deleted only through WorldManager::markForDelete (or at shut-down).
-class Object {
+class Object : public EventHandler {
 public:
     static constexpr int32_t maxAltitude = 4;
 
     Object();
-    virtual ~Object();
+    ~Object() override;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
     // 1 when the object acted on the event, 0 otherwise.
-    virtual int32_t eventHandler(const Event& event);
+    int32_t eventHandler(const Event& event) override;
     virtual int32_t draw();
 
     int64_t getId() const { return id; }
