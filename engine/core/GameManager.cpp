@@ -80,6 +80,10 @@ int32_t GameManager::startUp(bool appendLog) {
     // On Linux the sleep below is already accurate to about a millisecond; no timer resolution
     // needs raising.
 
+    // Closing the window stops the whole engine at once, in the middle of the frame; the rest of
+    // that frame finds every manager stopped.
+    InputManager::getInstance().setCloseAction([] { GameManager::getInstance().shutDown(); });
+
     // The display must run before the input manager, which switches key repeat off on its window.
     const std::array<Manager*, 7> order{
         &CameraManager::getInstance(), &DisplayManager::getInstance(),
