@@ -1,6 +1,6 @@
 // Where the engine hands over to nivlet: the self-test on "--test", otherwise the game from its
 // title screen.
-#include "engine/core/GameEntry.hpp"
+#include "engine/loop/GameEntry.hpp"
 
 #include "game/play/GameAssets.hpp"
 #include "game/screens/TitleScreen.hpp"

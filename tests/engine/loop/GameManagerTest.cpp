@@ -1,4 +1,4 @@
-#include "engine/core/GameManager.hpp"
+#include "engine/loop/GameManager.hpp"
 #include "engine/core/LogManager.hpp"
 #include "engine/display/CameraManager.hpp"
 #include "engine/display/DisplayManager.hpp"

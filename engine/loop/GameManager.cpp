@@ -1,7 +1,6 @@
-#include "engine/core/GameManager.hpp"
+#include "engine/loop/GameManager.hpp"
 
 #include "engine/core/Clock.hpp"
-#include "engine/core/FrameTiming.hpp"
 #include "engine/core/LogManager.hpp"
 #include "engine/display/CameraManager.hpp"
 #include "engine/display/DisplayManager.hpp"
@@ -9,6 +8,7 @@
 #include "engine/events/EventStep.hpp"
 #include "engine/events/TimerManager.hpp"
 #include "engine/input/InputManager.hpp"
+#include "engine/loop/FrameTiming.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/WorldManager.hpp"
 
