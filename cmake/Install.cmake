@@ -60,14 +60,13 @@ set_target_properties(vq_base PROPERTIES EXPORT_NAME base)
 install(TARGETS vq_engine vq_base EXPORT velquonTargets
         ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT engine
         INCLUDES DESTINATION "${VQ_INCLUDE_DIR}")
-# Headers keep their engine/... paths. The SFML adapters and the native display connection are
-# the engine's own business: no public header includes them.
+# Headers keep their engine/... paths. What sits in a module's detail/ folder (the SFML adapters,
+# the native display connection, the sprite file reader) is the engine's own business: no public
+# header includes it, and it is never installed.
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/engine/" DESTINATION "${VQ_INCLUDE_DIR}/engine"
         COMPONENT engine
         FILES_MATCHING PATTERN "*.hpp"
-        PATTERN "SfmlAdapter.hpp" EXCLUDE
-        PATTERN "SfmlAudioAdapter.hpp" EXCLUDE
-        PATTERN "NativeDisplay.hpp" EXCLUDE)
+        PATTERN "detail" EXCLUDE)
 install(EXPORT velquonTargets NAMESPACE velquon:: DESTINATION "${VQ_CMAKE_PACKAGE_DIR}"
         COMPONENT engine)
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/Clock.hpp"
 #include "engine/display/CameraManager.hpp"
-#include "engine/display/NativeDisplay.hpp"
-#include "engine/display/SfmlAdapter.hpp"
+#include "engine/display/detail/NativeDisplay.hpp"
+#include "engine/display/detail/SfmlAdapter.hpp"
 
 #include <SFML/Graphics.hpp>
 

@@ -1,8 +1,8 @@
 #include "engine/resources/ResourceManager.hpp"
 
 #include "engine/core/LogManager.hpp"
-#include "engine/resources/SpriteLoader.hpp"
 #include "engine/resources/TextFileReader.hpp"
+#include "engine/resources/detail/SpriteLoader.hpp"
 
 #include <cerrno>
 #include <cstdlib>

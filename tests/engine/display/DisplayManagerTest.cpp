@@ -1,7 +1,7 @@
 #include "engine/display/DisplayManager.hpp"
 #include "engine/core/LogManager.hpp"
 #include "engine/display/CameraManager.hpp"
-#include "engine/display/SfmlAdapter.hpp"
+#include "engine/display/detail/SfmlAdapter.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/events/TimerManager.hpp"
 #include "engine/input/InputManager.hpp"

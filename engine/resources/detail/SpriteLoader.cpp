@@ -1,4 +1,4 @@
-#include "engine/resources/SpriteLoader.hpp"
+#include "engine/resources/detail/SpriteLoader.hpp"
 
 #include "engine/display/Color.hpp"
 #include "engine/resources/ResourceManager.hpp"
