@@ -28,7 +28,6 @@ public:
     static constexpr int32_t maxSprites = 500;
     static constexpr int32_t maxSounds = 50;
     static constexpr int32_t maxMusic = 50;
-    static constexpr uint64_t readFailure = 18446744073709551615ULL;
     // Longest line a sprite file may hold, line feed not counted: far wider than any sprite the
     // 115-column window can show, yet a bound on what one line can make the loader keep.
     static constexpr int32_t maxSpriteLineLength = 65536;
@@ -45,12 +44,6 @@ public:
     int32_t loadSprite(const std::string& fileName, const std::string& label);
     const Sprite* getSprite(const std::string& label) const;
     int32_t spriteCount() const { return static_cast<int32_t>(sprites.size()); }
-
-    // Reading helpers of the sprite file format.
-    std::string firstWord(const std::string& text) const;
-    std::string numberText(const std::string& text) const;
-    int32_t readInt(const std::string& text) const;
-    uint64_t readUnsigned(const std::string& text) const;
 
     // Sounds and music: 0 when stored, -1 otherwise. Nothing is logged here.
     int32_t loadSound(const std::string& fileName, const std::string& label);
