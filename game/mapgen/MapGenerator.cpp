@@ -4,6 +4,7 @@
 #include "game/mapgen/MapDrawing.hpp"
 #include "game/mapgen/MapPlacement.hpp"
 #include "game/mapgen/MapZones.hpp"
+#include "game/mapgen/OpenTiles.hpp"
 
 #include <chrono>
 #include <cstdint>
