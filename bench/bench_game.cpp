@@ -1,11 +1,11 @@
 // A game frame with a whole generated map, the owl and three bugs, and building a generated map
 // into objects.
 #include "engine/core/Clock.hpp"
-#include "engine/core/GameManager.hpp"
 #include "engine/display/DisplayManager.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/events/EventStep.hpp"
 #include "engine/events/TimerManager.hpp"
+#include "engine/loop/GameManager.hpp"
 #include "engine/world/WorldManager.hpp"
 #include "game/level/MapBuilder.hpp"
 #include "game/play/Enemy.hpp"

@@ -67,29 +67,31 @@ endif()
 set(VQ_CMAKE_PACKAGE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/velquon")
 set(VQ_INCLUDE_DIR "${CMAKE_INSTALL_INCLUDEDIR}/velquon")
 
-set_target_properties(vq_engine PROPERTIES EXPORT_NAME engine)
-set_target_properties(vq_base PROPERTIES EXPORT_NAME base)
-install(TARGETS vq_engine vq_base EXPORT velquonTargets
+# One package: velquon::engine brings the folder libraries it stands on (velquon::core up to
+# velquon::loop, named as in engine/CMakeLists.txt).
+set(VQ_ENGINE_MODULES vq_core vq_events vq_display vq_resources vq_input vq_world vq_loop)
+install(TARGETS vq_engine ${VQ_ENGINE_MODULES} EXPORT velquonTargets
         ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT engine
         INCLUDES DESTINATION "${VQ_INCLUDE_DIR}")
-# Headers keep their engine/... paths. The SFML adapters and the native display connection are
-# the engine's own business: no public header includes them.
+# Headers keep their engine/... paths. What sits in a module's detail/ folder (the SFML adapters,
+# the native display connection, the sprite file reader) is the engine's own business: no public
+# header includes it, and it is never installed.
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/engine/" DESTINATION "${VQ_INCLUDE_DIR}/engine"
         COMPONENT engine
         FILES_MATCHING PATTERN "*.hpp"
-        PATTERN "SfmlAdapter.hpp" EXCLUDE
-        PATTERN "SfmlAudioAdapter.hpp" EXCLUDE
-        PATTERN "NativeDisplay.hpp" EXCLUDE)
+        PATTERN "detail" EXCLUDE)
 install(EXPORT velquonTargets NAMESPACE velquon:: DESTINATION "${VQ_CMAKE_PACKAGE_DIR}"
         COMPONENT engine)
 
 # The static engine brings its private link dependencies along; the package finds whichever
 # of them the engine links today.
-get_target_property(VQ_ENGINE_LINKS vq_engine LINK_LIBRARIES)
 set(VQ_CONFIG_NEEDS_X11 OFF)
-if("X11::X11" IN_LIST VQ_ENGINE_LINKS)
-    set(VQ_CONFIG_NEEDS_X11 ON)
-endif()
+foreach(module ${VQ_ENGINE_MODULES})
+    get_target_property(VQ_MODULE_LINKS ${module} LINK_LIBRARIES)
+    if("X11::X11" IN_LIST VQ_MODULE_LINKS)
+        set(VQ_CONFIG_NEEDS_X11 ON)
+    endif()
+endforeach()
 configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/velquonConfig.cmake.in"
     "${CMAKE_BINARY_DIR}/velquonConfig.cmake" INSTALL_DESTINATION "${VQ_CMAKE_PACKAGE_DIR}")
 write_basic_package_version_file("${CMAKE_BINARY_DIR}/velquonConfigVersion.cmake"

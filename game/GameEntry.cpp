@@ -1,6 +1,6 @@
 // Where the engine hands over to nivlet: the self-test on "--test", the help text on "--help",
 // otherwise the game from its title screen.
-#include "engine/core/GameEntry.hpp"
+#include "engine/loop/GameEntry.hpp"
 
 #include "engine/display/DisplayManager.hpp"
 #include "game/play/GameAssets.hpp"

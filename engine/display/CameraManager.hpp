@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Manager.hpp"
-#include "engine/world/Vector.hpp"
+#include "engine/core/Vector.hpp"
 
 #include <optional>
 #include <string>

@@ -4,8 +4,8 @@
 #include "engine/core/LogManager.hpp"
 #include "engine/display/CameraManager.hpp"
 #include "engine/display/CanvasPlacement.hpp"
-#include "engine/display/NativeDisplay.hpp"
-#include "engine/display/SfmlAdapter.hpp"
+#include "engine/display/detail/NativeDisplay.hpp"
+#include "engine/display/detail/SfmlAdapter.hpp"
 
 #include <SFML/Graphics.hpp>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/Manager.hpp"
+#include "engine/core/Vector.hpp"
 #include "engine/display/Color.hpp"
-#include "engine/input/WindowEvent.hpp"
-#include "engine/world/Vector.hpp"
+#include "engine/display/WindowEvent.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/Vector.hpp"
 #include "engine/events/Event.hpp"
-#include "engine/world/Vector.hpp"
 
 namespace vq {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/InputTypes.hpp"
 #include "engine/events/Event.hpp"
-#include "engine/events/InputTypes.hpp"
 
 namespace vq {
 

@@ -1,6 +1,6 @@
 #include "engine/events/EventManager.hpp"
 
-#include "engine/world/Object.hpp"
+#include <algorithm>
 
 namespace vq {
 
@@ -35,7 +35,7 @@ Subscription* EventManager::findRecord(const std::string& eventType) {
     return nullptr;
 }
 
-int32_t EventManager::subscribe(Object* object, const std::string& eventType) {
+int32_t EventManager::subscribe(EventHandler* handler, const std::string& eventType) {
     if (!isStarted()) {
         return -1;
     }
@@ -44,7 +44,13 @@ int32_t EventManager::subscribe(Object* object, const std::string& eventType) {
         subscriptions.push_back(Subscription{eventType, {}});
         record = &subscriptions.back();
     }
-    return record->subscribers.insert(object);
+    std::vector<EventHandler*>& subscribers = record->subscribers;
+    if (handler == nullptr ||
+        std::find(subscribers.begin(), subscribers.end(), handler) != subscribers.end()) {
+        return -1;
+    }
+    subscribers.push_back(handler);
+    return 0;
 }
 
 int32_t EventManager::dispatch(const Event& event) {
@@ -57,25 +63,30 @@ int32_t EventManager::dispatch(const Event& event) {
     }
     int32_t sum = 0;
     // The count is read afresh, so objects subscribed during delivery still get this event.
-    for (int32_t i = 0; i < record->subscribers.count(); ++i) {
-        sum += record->subscribers.at(i)->eventHandler(event);
+    for (size_t i = 0; i < record->subscribers.size(); ++i) {
+        sum += record->subscribers[i]->eventHandler(event);
     }
     return sum;
 }
 
-void EventManager::removeFromAll(Object* object) {
+void EventManager::removeFromAll(EventHandler* handler) {
     if (!isStarted()) {
         return;
     }
     for (auto& record : subscriptions) {
-        record.subscribers.remove(object);
+        std::vector<EventHandler*>& subscribers = record.subscribers;
+        const auto found = std::find(subscribers.begin(), subscribers.end(), handler);
+        if (found != subscribers.end()) {
+            *found = subscribers.back();
+            subscribers.pop_back();
+        }
     }
 }
 
 int32_t EventManager::subscriberCount(const std::string& eventType) const {
     for (const auto& record : subscriptions) {
         if (record.eventType == eventType) {
-            return record.subscribers.count();
+            return static_cast<int32_t>(record.subscribers.size());
         }
     }
     return -1;

@@ -2,22 +2,23 @@
 
 #include "engine/core/Manager.hpp"
 #include "engine/events/Event.hpp"
-#include "engine/world/ObjectCollection.hpp"
+#include "engine/events/EventHandler.hpp"
 
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace vq {
 
-class Object;
-
-/// The objects subscribed to one event type.
+/// The handlers subscribed to one event type.
 struct Subscription {
-    std::string eventType;        ///< The type string, compared byte for byte.
-    ObjectCollection subscribers; ///< In subscription order; not owned.
+    std::string eventType; ///< The type string, compared byte for byte.
+    /// In subscription order, without duplicates; not owned. A leaving handler's place goes to
+    /// the last.
+    std::vector<EventHandler*> subscribers;
 };
 
-/// Keeps, per event type, the objects that asked for it, and delivers events to them in
+/// Keeps, per event type, the handlers that asked for it, and delivers events to them in
 /// subscription order.
 ///
 /// Step, keyboard, mouse and timer events, and a game's own, go out through dispatch to the
@@ -33,16 +34,16 @@ public:
     /// Drops every subscription.
     void shutDown() override;
 
-    /// Makes object receive the events of eventType, as a rule called in the object's
-    /// constructor. 0 on success; -1 when stopped, the object is null or already subscribed to
+    /// Makes handler receive the events of eventType, as a rule called in an object's
+    /// constructor. 0 on success; -1 when stopped, the handler is null or already subscribed to
     /// that type. A destroyed object leaves its subscriptions by itself; there is no unsubscribe.
-    int32_t subscribe(Object* object, const std::string& eventType);
-    /// Calls eventHandler of every subscriber of the event's type, in subscription order; an
-    /// object that subscribes during the delivery receives the event too. Returns the sum of the
+    int32_t subscribe(EventHandler* handler, const std::string& eventType);
+    /// Calls eventHandler of every subscriber of the event's type, in subscription order; a
+    /// handler that subscribes during the delivery receives the event too. Returns the sum of the
     /// handlers' results; -1 when stopped or nobody ever subscribed to the type.
     int32_t dispatch(const Event& event);
-    /// Called by the Object destructor: drops the object from every record.
-    void removeFromAll(Object* object);
+    /// Called by the Object destructor: drops the handler from every record.
+    void removeFromAll(EventHandler* handler);
 
     /// How many objects are subscribed to eventType; -1 when nobody ever subscribed to it.
     int32_t subscriberCount(const std::string& eventType) const;

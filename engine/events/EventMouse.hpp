@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/core/InputTypes.hpp"
+#include "engine/core/Vector.hpp"
 #include "engine/events/Event.hpp"
-#include "engine/events/InputTypes.hpp"
-#include "engine/world/Vector.hpp"
 
 namespace vq {
 

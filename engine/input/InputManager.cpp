@@ -1,7 +1,6 @@
 #include "engine/input/InputManager.hpp"
 
 #include "engine/core/Clock.hpp"
-#include "engine/core/GameManager.hpp"
 #include "engine/display/DisplayManager.hpp"
 #include "engine/events/EventKeyboard.hpp"
 #include "engine/events/EventManager.hpp"
@@ -114,9 +113,11 @@ bool InputManager::handleEvent(const WindowEvent& event, int64_t nowNanos) {
     }
     switch (event.kind) {
     case WindowEventKind::Closed:
-        // Stops every manager, this one and the window included: nothing queued behind the
-        // close may be handled.
-        GameManager::getInstance().shutDown();
+        // The game loop's action stops every manager, this one and the window included, so
+        // nothing queued behind the close is handled.
+        if (closeAction) {
+            closeAction();
+        }
         return false;
     case WindowEventKind::FocusLost:
         held.fill(false);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/core/InputTypes.hpp"
 #include "engine/core/Manager.hpp"
-#include "engine/events/InputTypes.hpp"
-#include "engine/input/WindowEvent.hpp"
+#include "engine/display/WindowEvent.hpp"
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace vq {
 
@@ -30,6 +32,10 @@ public:
 
     int32_t getClickThresholdMs() const { return clickThresholdMs; }
 
+    // What closing the window does, called in the middle of the input phase; the game loop sets
+    // its shut-down here. Without one a close only ends the input phase. Kept across restarts.
+    void setCloseAction(std::function<void()> action) { closeAction = std::move(action); }
+
 private:
     InputManager();
     void resetButtons();
@@ -39,6 +45,7 @@ private:
     std::array<int64_t, 4> pressTime{}; // left, middle, right, other
     std::array<bool, 4> held{};
     int32_t clickThresholdMs = 0;
+    std::function<void()> closeAction;
 };
 
 } // namespace vq

@@ -1,7 +1,7 @@
 // The audio half of the resource store; the audio library itself is behind SfmlAudioAdapter.
 #include "engine/resources/ResourceManager.hpp"
 
-#include "engine/resources/SfmlAudioAdapter.hpp"
+#include "engine/resources/detail/SfmlAudioAdapter.hpp"
 
 namespace vq {
 

@@ -39,8 +39,6 @@ public:
     static constexpr int32_t maxSounds = 50;
     /// Most music tracks held at once.
     static constexpr int32_t maxMusic = 50;
-    /// What readUnsigned returns for a text that is not a 32-bit unsigned number (all bits set).
-    static constexpr uint64_t readFailure = 18446744073709551615ULL;
     /// Longest line a sprite file may hold, line feed not counted: far wider than any sprite the
     /// 115-column window can show, yet a bound on what one line can make the loader keep.
     static constexpr int32_t maxSpriteLineLength = 65536;
@@ -67,19 +65,6 @@ public:
     const Sprite* getSprite(const std::string& label) const;
     /// Number of sprites held.
     int32_t spriteCount() const { return static_cast<int32_t>(sprites.size()); }
-
-    /// Reading helper of the sprite file format: the line's first word, lower-cased, without the
-    /// white space around it; empty when stopped.
-    std::string firstWord(const std::string& text) const;
-    /// Reading helper: the first word as a number text, "0x" and hex digits for a word written
-    /// after "#" or "0x", the decimal digits otherwise; empty when it is no number.
-    std::string numberText(const std::string& text) const;
-    /// Reading helper: the first word as a whole decimal number; -1 when it is none or beyond the
-    /// 32-bit range, 0 for a hexadecimal one.
-    int32_t readInt(const std::string& text) const;
-    /// Reading helper: the first word as a 32-bit unsigned number, hexadecimal after "#" or "0x",
-    /// octal after a leading 0, decimal otherwise; readFailure when it is none.
-    uint64_t readUnsigned(const std::string& text) const;
 
     /// Loads a whole sound file into memory under label (formats in the class description).
     /// 0 when stored; -1 when 50 sounds are held, the label is taken or the file is not a

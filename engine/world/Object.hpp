@@ -1,8 +1,9 @@
 #pragma once
 
+#include "engine/core/Box.hpp"
+#include "engine/core/Vector.hpp"
+#include "engine/events/EventHandler.hpp"
 #include "engine/resources/Animation.hpp"
-#include "engine/world/Box.hpp"
-#include "engine/world/Vector.hpp"
 
 #include <cstdint>
 #include <string>
@@ -26,7 +27,7 @@ enum class Solidness : int32_t {
 /// (EventManager::subscribe), reacts in eventHandler and may draw itself in draw. An object
 /// created while the world manager is stopped is not in the world, and its creator must delete
 /// it.
-class Object {
+class Object : public EventHandler {
 public:
     /// Highest drawing layer; the world draws altitudes 0 to 4, 4 last (on top).
     static constexpr int32_t maxAltitude = 4;
@@ -36,13 +37,13 @@ public:
     Object();
     /// Leaves every event subscription and the world. Only the world deletes an object: a game
     /// calls WorldManager::markForDelete.
-    virtual ~Object();
+    ~Object() override;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
     /// Handles one event, telling the kinds apart by Event::getType: 1 when the object acted on
     /// the event, 0 otherwise. The base ignores every event.
-    virtual int32_t eventHandler(const Event& event);
+    int32_t eventHandler(const Event& event) override;
     /// Draws the object, called once a frame by the world while it is visible: the base draws its
     /// animation's current frame centred on its position, or `<UO>` when it has no sprite (or no
     /// such frame). 0, or the display's result.

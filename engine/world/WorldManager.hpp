@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/Box.hpp"
 #include "engine/core/Manager.hpp"
-#include "engine/world/Box.hpp"
+#include "engine/core/Vector.hpp"
 #include "engine/world/ObjectCollection.hpp"
-#include "engine/world/Vector.hpp"
 
 #include <string>
 #include <unordered_set>

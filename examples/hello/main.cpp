@@ -1,12 +1,12 @@
 // hello: the smallest game on the installed velquon engine. An '@' walks a small walled map with
 // the arrow keys, a status line counts its moves and Escape quits. "--frames N" ends it by itself
 // after N frames, for unattended runs.
-#include "engine/core/GameEntry.hpp"
-#include "engine/core/GameManager.hpp"
 #include "engine/display/DisplayManager.hpp"
 #include "engine/events/EventKeyboard.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/events/EventStep.hpp"
+#include "engine/loop/GameEntry.hpp"
+#include "engine/loop/GameManager.hpp"
 #include "engine/world/Object.hpp"
 
 #include <cstdio>

@@ -4,7 +4,7 @@
 #pragma once
 
 // ---- engine headers ----
-#include "engine/events/InputTypes.hpp"
+#include "engine/core/InputTypes.hpp"
 #include "engine/world/Object.hpp"
 
 #include <cstdint>

@@ -4,9 +4,9 @@
 // "--script FILE" plays keys and mouse moves from a file, for unattended runs.
 
 // ---- engine headers ----
-#include "engine/core/GameEntry.hpp"
-#include "engine/core/GameManager.hpp"
+#include "engine/core/Box.hpp"
 #include "engine/core/LogManager.hpp"
+#include "engine/core/Vector.hpp"
 #include "engine/display/CameraManager.hpp"
 #include "engine/display/DisplayManager.hpp"
 #include "engine/events/EventCollision.hpp"
@@ -17,10 +17,10 @@
 #include "engine/events/EventStep.hpp"
 #include "engine/events/TimerEvent.hpp"
 #include "engine/events/TimerManager.hpp"
+#include "engine/loop/GameEntry.hpp"
+#include "engine/loop/GameManager.hpp"
 #include "engine/resources/ResourceManager.hpp"
-#include "engine/world/Box.hpp"
 #include "engine/world/Object.hpp"
-#include "engine/world/Vector.hpp"
 #include "engine/world/WorldManager.hpp"
 
 #include "InputScript.hpp"

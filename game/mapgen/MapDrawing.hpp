@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/world/Box.hpp"
-#include "engine/world/Vector.hpp"
+#include "engine/core/Box.hpp"
+#include "engine/core/Vector.hpp"
 #include "game/mapgen/GenerationRun.hpp"
 #include "game/mapgen/MapGrid.hpp"
 
@@ -16,7 +16,7 @@ using PointList = std::vector<vq::Vector>;
 // Two points; on error both are (0, 0).
 using PointPair = std::pair<vq::Vector, vq::Vector>;
 
-// Drawing primitives and grid queries. Each reports a failure to the run (an error message and
+// Drawing primitives. Each reports a failure to the run (an error message and
 // the GenerationError stage) and returns -1 or an empty result; callers test run.failed().
 
 // Opens every point of the line, in order, stopping at the first point outside the grid.
@@ -33,11 +33,5 @@ PointList diagLinePoints(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // which order.
 PointList rightAngleLinePoints(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool first,
                                bool second);
-
-// Marks the four-connected open area around start as filled and lists it breadth first.
-PointList floodfillReturnCoords(MapGrid& grid, const vq::Vector& start, GenerationRun& run);
-// The tiles holding value, column by column.
-PointList findOpenCoords(const MapGrid& grid, int32_t value, GenerationRun& run);
-int32_t findOpenCoordsCount(const MapGrid& grid, GenerationRun& run);
 
 } // namespace nivlet

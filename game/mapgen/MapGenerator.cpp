@@ -4,6 +4,7 @@
 #include "game/mapgen/MapDrawing.hpp"
 #include "game/mapgen/MapPlacement.hpp"
 #include "game/mapgen/MapZones.hpp"
+#include "game/mapgen/OpenTiles.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -21,11 +22,12 @@ constexpr uint32_t defaultSeed = 5489u;
 
 constexpr int32_t treeTile = tileValue(TileId::Tree);
 
-// Check messages come in two forms, with and without a blank after the colon.
-std::string prefixA(int32_t number) {
+// The numbered start of a pipeline message. Settings checks and time-outs put the number right
+// after the colon; failed pipeline steps put a blank before it.
+std::string checkErrorPrefix(int32_t number) {
     return "generate map error:" + std::to_string(number);
 }
-std::string prefixB(int32_t number) {
+std::string stepErrorPrefix(int32_t number) {
     return "generate map error: " + std::to_string(number);
 }
 
@@ -106,7 +108,7 @@ std::string rangeProblem(const MapSettings& s) {
     };
     for (const auto& check : checks) {
         if (check.value < check.minimum || check.value > check.maximum) {
-            return prefixA(check.number) + check.text + str(check.value);
+            return checkErrorPrefix(check.number) + check.text + str(check.value);
         }
     }
     return {};
@@ -115,7 +117,7 @@ std::string rangeProblem(const MapSettings& s) {
 // Minimums above their maximums (checks 28 and 29).
 std::string minMaxProblem(const MapSettings& s) {
     if (s.minSeeds > s.maxSeeds) {
-        return prefixA(28) +
+        return checkErrorPrefix(28) +
                " invalid configured seeds. min seeds must be less than max seeds. min seeds is: " +
                str(s.minSeeds) + " max seeds is: " + str(s.maxSeeds);
     }
@@ -138,7 +140,7 @@ std::string minMaxProblem(const MapSettings& s) {
     };
     for (const auto& check : checks) {
         if (check.maximum < check.minimum) {
-            return prefixA(29) + " invalid configured " + check.name +
+            return checkErrorPrefix(29) + " invalid configured " + check.name +
                    ". min must not be more than max. min is: " + str(check.minimum) +
                    " max is: " + str(check.maximum);
         }
@@ -152,24 +154,24 @@ std::string areaProblem(const MapSettings& s) {
     const int64_t area = static_cast<int64_t>(s.mapWidth) * s.mapHeight;
     const int64_t spareForTrees = area - s.maxSeeds - 2;
     if (static_cast<int64_t>(s.minSeeds) + 2 >= area) {
-        return prefixA(30) +
+        return checkErrorPrefix(30) +
                " invalid configured seeds. must be less than map area -2. min seeds is: " +
                str(s.minSeeds) + " map area is: " + str(area);
     }
     if (static_cast<int64_t>(s.maxSeeds) + 2 >= area) {
-        return prefixA(31) +
+        return checkErrorPrefix(31) +
                " invalid configured seeds. must be less than map area -2. max seeds is: " +
                str(s.maxSeeds) + " map area is: " + str(area);
     }
     if (spareForTrees < s.minRandTrees) {
-        return prefixA(32) +
+        return checkErrorPrefix(32) +
                " invalid configured random trees. min random trees must be less than map "
                "area-maxSeeds-2. map area is: " +
                str(area) + " max seeds is: " + str(s.maxSeeds) +
                " min rand trees is: " + str(s.minRandTrees);
     }
     if (spareForTrees < s.maxRandTrees) {
-        return prefixA(33) +
+        return checkErrorPrefix(33) +
                " invalid configured random trees. max random trees must be less than map "
                "area-maxSeeds-2. map area is: " +
                str(area) + " max seeds is: " + str(s.maxSeeds) +
@@ -220,7 +222,7 @@ std::string mapSizeProblem(const MapSettings& s) {
         const bool width = check.side == Side::Width;
         const int32_t limit = width ? s.mapWidth : s.mapHeight;
         if (check.value >= limit) {
-            return prefixA(check.number) + check.text + str(check.value) +
+            return checkErrorPrefix(check.number) + check.text + str(check.value) +
                    (width ? " map width is: " : " map hieght is: ") + str(limit);
         }
     }
@@ -233,7 +235,7 @@ std::string mapSizeProblem(const MapSettings& s) {
 std::string upperBoundProblem(const MapSettings& s) {
     const int64_t area = static_cast<int64_t>(s.mapWidth) * s.mapHeight;
     if (area > maxMapArea) {
-        return prefixA(54) + " invalid configured map area. map width times map height " +
+        return checkErrorPrefix(54) + " invalid configured map area. map width times map height " +
                "must be at most " + str(maxMapArea) + ". map area is: " + str(area);
     }
     const RangeCheck checks[] = {
@@ -245,7 +247,7 @@ std::string upperBoundProblem(const MapSettings& s) {
     };
     for (const auto& check : checks) {
         if (check.value > check.maximum) {
-            return prefixA(check.number) + check.text + str(check.maximum) +
+            return checkErrorPrefix(check.number) + check.text + str(check.maximum) +
                    ". value is: " + str(check.value);
         }
     }
@@ -282,9 +284,9 @@ void MapGenerator::generateMap() {
     try {
         runPipeline();
     } catch (const std::exception& error) {
-        fail(prefixB(0) + " generation stopped by an exception: " + error.what());
+        fail(stepErrorPrefix(0) + " generation stopped by an exception: " + error.what());
     } catch (...) {
-        fail(prefixB(0) + " generation stopped by an unknown exception");
+        fail(stepErrorPrefix(0) + " generation stopped by an unknown exception");
     }
 }
 
@@ -302,8 +304,9 @@ void MapGenerator::runPipeline() {
     const int32_t rightAngleLines = structureCount(s.minRightAngleLines, s.maxRightAngleLines);
     const int32_t rooms = structureCount(s.minRooms, s.maxRooms);
     if (static_cast<int64_t>(diagLines) + rightAngleLines + rooms < 1) {
-        fail(prefixA(57) + " invalid open area. collective generated number of open structure "
-                           "(right angle lines, rooms, diag lines) must be greater than 0!");
+        fail(checkErrorPrefix(57) +
+             " invalid open area. collective generated number of open structure "
+             "(right angle lines, rooms, diag lines) must be greater than 0!");
         return;
     }
     MapGrid grid = makeGrid(s.mapWidth, s.mapHeight, treeTile);
@@ -314,7 +317,7 @@ void MapGenerator::runPipeline() {
     finishedGrid = std::move(grid);
     const GenerationLog* log = run.getGenerationLog();
     if (log != nullptr && log->isDebug()) {
-        logDebugMap1(finishedGrid);
+        logFinishedMapPicture(finishedGrid);
     }
     run.setGenerationMicros(run.elapsedMicros());
     run.setStage(MapStage::WaitingForThreadExit);
@@ -344,7 +347,7 @@ bool MapGenerator::checkTimeout(int32_t number) {
     }
     // Elapsed milliseconds are shown counted in 33 ms frames, 30 frames to the second.
     const double elapsed = static_cast<double>(run.elapsedMicros() / 1000) / 33.0 / 30.0;
-    return fail(prefixA(number) +
+    return fail(checkErrorPrefix(number) +
                 " generation timeout! timer setting: " + str(workingSettings.timeoutSeconds) +
                 " seconds, timer elapsed: " + formatFixed(elapsed) + " seconds!");
 }
@@ -357,7 +360,7 @@ bool MapGenerator::validateSettings() {
     randomEngine.seed(s.seed);
 
     if (s.timeoutSeconds < 1) {
-        return fail(prefixA(1) +
+        return fail(checkErrorPrefix(1) +
                     " invalid configured timeout. must be at least 1 second. value is: " +
                     str(s.timeoutSeconds));
     }
@@ -391,10 +394,10 @@ bool MapGenerator::carveOpenSpace(MapGrid& grid, int32_t diagLines, int32_t righ
                            static_cast<float>(w), static_cast<float>(h)),
                    run);
         if (run.failed()) {
-            return fail(prefixB(59) + " room draw failed! box number: " + str(i) + " out of " +
-                        str(rooms) + "x: " + str(x) + " y: " + str(y) + " width: " + str(w) +
-                        "height" + str(h) + " map height: " + str(s.mapHeight) +
-                        " map width:" + str(s.mapWidth));
+            return fail(stepErrorPrefix(59) + " room draw failed! box number: " + str(i) +
+                        " out of " + str(rooms) + "x: " + str(x) + " y: " + str(y) +
+                        " width: " + str(w) + "height" + str(h) +
+                        " map height: " + str(s.mapHeight) + " map width:" + str(s.mapWidth));
         }
         if (meter.due(static_cast<int64_t>(w) * h + 1) && run.timedOut()) {
             break;
@@ -411,8 +414,8 @@ bool MapGenerator::carveOpenSpace(MapGrid& grid, int32_t diagLines, int32_t righ
         const PointList points = diagLinePoints(x, y, x + w, y + h);
         drawLine(grid, points, run);
         if (run.failed()) {
-            return fail(prefixB(61) + " diag line draw failed! diag line number: " + str(j) +
-                        " out of " + str(diagLines));
+            return fail(stepErrorPrefix(61) + " diag line draw failed! diag line number: " +
+                        str(j) + " out of " + str(diagLines));
         }
         if (meter.due(static_cast<int64_t>(points.size()) + 1) && run.timedOut()) {
             break;
@@ -433,8 +436,9 @@ bool MapGenerator::carveOpenSpace(MapGrid& grid, int32_t diagLines, int32_t righ
         const PointList points = rightAngleLinePoints(x, y, x + w, y + h, first, second);
         drawLine(grid, points, run);
         if (run.failed()) {
-            return fail(prefixB(63) + " right angle line draw failed! right angle line number: " +
-                        str(j) + " out of " + str(rightAngleLines));
+            return fail(stepErrorPrefix(63) +
+                        " right angle line draw failed! right angle line number: " + str(j) +
+                        " out of " + str(rightAngleLines));
         }
         if (meter.due(static_cast<int64_t>(points.size()) + 1) && run.timedOut()) {
             break;
@@ -449,7 +453,7 @@ bool MapGenerator::fillMap(MapGrid& grid, int32_t seeds) {
     const int32_t needed = seeds + 2;
     int32_t open = findOpenCoordsCount(grid, run);
     if (run.failed()) {
-        return fail(prefixB(65) + " open space count failed!");
+        return fail(stepErrorPrefix(65) + " open space count failed!");
     }
     if (!checkTimeout(66)) {
         return false;
@@ -461,7 +465,7 @@ bool MapGenerator::fillMap(MapGrid& grid, int32_t seeds) {
         const int32_t trees = randomInt(randomEngine, s.minRandTrees, s.maxRandTrees);
         sprinkleTrees(grid, randomEngine, open - trees < needed ? open - needed : trees, run);
         if (run.failed()) {
-            return fail(prefixB(67) + " tree sprinkle failed!");
+            return fail(stepErrorPrefix(67) + " tree sprinkle failed!");
         }
         k = 67;
     }
@@ -470,27 +474,27 @@ bool MapGenerator::fillMap(MapGrid& grid, int32_t seeds) {
     }
     ensureSpace(grid, randomEngine, needed, run);
     if (run.failed()) {
-        return fail(prefixB(k + 2) + " space ensurance failed!");
+        return fail(stepErrorPrefix(k + 2) + " space ensurance failed!");
     }
     if (!checkTimeout(k + 3)) {
         return false;
     }
     const std::vector<Zone> zones = findZones(grid, run);
     if (run.failed()) {
-        return fail(prefixB(k + 4) + " zone search failed!");
+        return fail(stepErrorPrefix(k + 4) + " zone search failed!");
     }
     if (!checkTimeout(k + 5)) {
         return false;
     }
     if (zones.empty()) {
-        return fail(prefixB(k + 6) +
+        return fail(stepErrorPrefix(k + 6) +
                     "map gen failed! invalid zone count zone must be at least 1! zone count: " +
                     str(static_cast<int64_t>(zones.size())));
     }
     if (zones.size() > 1) {
         eliminateDisperateZones(grid, randomEngine, s, run);
         if (run.failed()) {
-            return fail(prefixB(k + 5) + " zone search failed!");
+            return fail(stepErrorPrefix(k + 5) + " zone search failed!");
         }
     }
     if (!checkTimeout(k + 6)) {
@@ -498,25 +502,26 @@ bool MapGenerator::fillMap(MapGrid& grid, int32_t seeds) {
     }
     open = findOpenCoordsCount(grid, run);
     if (open < needed) {
-        return fail(prefixB(k + 6) + "map gen failed! too few emtpy spaces! empty space count: " +
-                    str(open) + " needed oepn spaces: " + str(needed) + "!");
+        return fail(stepErrorPrefix(k + 6) +
+                    "map gen failed! too few emtpy spaces! empty space count: " + str(open) +
+                    " needed oepn spaces: " + str(needed) + "!");
     }
     sprinkleSeeds(grid, randomEngine, seeds, run);
     if (run.failed()) {
-        return fail(prefixB(k + 6) + " seed sprinkle failed!");
+        return fail(stepErrorPrefix(k + 6) + " seed sprinkle failed!");
     }
     placeExit(grid, randomEngine, run);
     if (run.failed()) {
-        return fail(prefixB(k + 6) + " exit place failed!");
+        return fail(stepErrorPrefix(k + 6) + " exit place failed!");
     }
     placeOwl(grid, randomEngine, run);
     if (run.failed()) {
-        return fail(prefixB(k + 6) + " owl place failed!");
+        return fail(stepErrorPrefix(k + 6) + " owl place failed!");
     }
     return checkTimeout(k + 6);
 }
 
-void MapGenerator::logDebugMap1(const MapGrid& grid) {
+void MapGenerator::logFinishedMapPicture(const MapGrid& grid) {
     GenerationLog* generationLog = run.getGenerationLog();
     generationLog->setDebugText("");
     if (!hasUniformColumns(grid)) {

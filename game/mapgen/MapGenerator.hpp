@@ -53,7 +53,7 @@ private:
     int32_t structureCount(int32_t minimum, int32_t maximum);
     bool carveOpenSpace(MapGrid& grid, int32_t diagLines, int32_t rightAngleLines, int32_t rooms);
     bool fillMap(MapGrid& grid, int32_t seeds);
-    void logDebugMap1(const MapGrid& grid);
+    void logFinishedMapPicture(const MapGrid& grid);
 
     MapSettings workingSettings;
     MapGrid finishedGrid;

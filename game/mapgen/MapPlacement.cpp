@@ -2,6 +2,7 @@
 
 #include "game/mapgen/GridAccess.hpp"
 #include "game/mapgen/MapZones.hpp"
+#include "game/mapgen/OpenTiles.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -39,43 +40,6 @@ std::string outsideGridText(const MapGrid& grid, int32_t x, int32_t y, const std
 }
 
 } // namespace
-
-PointList generateRandomOpenCoordList(const MapGrid& grid, RandomEngine& engine, int32_t value,
-                                      GenerationRun& run) {
-    if (grid.empty()) {
-        run.reportError("generateRandomOpenCoordList: error 0 empty map!");
-        return {};
-    }
-    PointList points = findOpenCoords(grid, value, run);
-    if (run.failed()) {
-        run.reportError("generateRandomOpenCoordList: error 1 retreive empty space failed!");
-        return {};
-    }
-    if (points.empty()) {
-        run.reportError("generateRandomOpenCoordList: error 2 no open space!");
-        return {};
-    }
-    shuffle(engine, points);
-    return points;
-}
-
-vq::Vector generateRandomOpenCoord(const MapGrid& grid, RandomEngine& engine, GenerationRun& run) {
-    if (grid.empty()) {
-        run.reportError("generateRandomOpenCoord: error 0 empty map!");
-        return vq::Vector(0.0f, 0.0f);
-    }
-    const PointList points = findOpenCoords(grid, openTile, run);
-    if (run.failed()) {
-        run.reportError("generateRandomOpenCoord: error 1 retreive empty space failed!");
-        return vq::Vector(0.0f, 0.0f);
-    }
-    if (points.empty()) {
-        run.reportError("generateRandomOpenCoord: error 2 no open space!");
-        return vq::Vector(0.0f, 0.0f);
-    }
-    return points[static_cast<size_t>(
-        randomInt(engine, 0, static_cast<int32_t>(points.size()) - 1))];
-}
 
 namespace {
 

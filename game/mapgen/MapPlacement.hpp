@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/world/Vector.hpp"
+#include "engine/core/Vector.hpp"
 #include "game/mapgen/GenerationRun.hpp"
 #include "game/mapgen/MapDrawing.hpp"
 #include "game/mapgen/MapGrid.hpp"
@@ -13,11 +13,6 @@ namespace nivlet {
 // Random choice of tiles: trees, seeds, the exit, the owl, and the repair of too little space.
 // Failures are reported to the run, as with the drawing routines.
 
-// The tiles holding value, shuffled.
-PointList generateRandomOpenCoordList(const MapGrid& grid, RandomEngine& engine, int32_t value,
-                                      GenerationRun& run);
-// One open tile.
-vq::Vector generateRandomOpenCoord(const MapGrid& grid, RandomEngine& engine, GenerationRun& run);
 // Turns count random open tiles into trees or seeds.
 int32_t sprinkleTrees(MapGrid& grid, RandomEngine& engine, int32_t count, GenerationRun& run);
 int32_t sprinkleSeeds(MapGrid& grid, RandomEngine& engine, int32_t count, GenerationRun& run);

@@ -1,7 +1,7 @@
 #include "game/mapgen/MapZones.hpp"
 
 #include "game/mapgen/GridAccess.hpp"
-#include "game/mapgen/MapPlacement.hpp"
+#include "game/mapgen/OpenTiles.hpp"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/world/Vector.hpp"
+#include "engine/core/Vector.hpp"
 #include "game/mapgen/GenerationRun.hpp"
 #include "game/mapgen/MapDrawing.hpp"
 #include "game/mapgen/MapGrid.hpp"

@@ -1,12 +1,12 @@
 #include "game/play/Hero.hpp"
 
 #include "engine/core/Clock.hpp"
-#include "engine/core/GameManager.hpp"
 #include "engine/display/DisplayManager.hpp"
 #include "engine/events/EventCollision.hpp"
 #include "engine/events/EventKeyboard.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/events/EventStep.hpp"
+#include "engine/loop/GameManager.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/WorldManager.hpp"
 #include "game/level/EventMapGenDone.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/world/Vector.hpp"
+#include "engine/core/Vector.hpp"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/Vector.hpp"
 #include "engine/display/Color.hpp"
-#include "engine/world/Vector.hpp"
 
 #include <cstdint>
 #include <string>

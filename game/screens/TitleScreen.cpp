@@ -1,10 +1,10 @@
 #include "game/screens/TitleScreen.hpp"
 
-#include "engine/core/GameManager.hpp"
 #include "engine/display/Color.hpp"
 #include "engine/events/EventKeyboard.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/events/EventStep.hpp"
+#include "engine/loop/GameManager.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/WorldManager.hpp"
 #include "game/screens/HighScores.hpp"

@@ -1,8 +1,8 @@
 // The edge-case suite: the boundaries of the game's rules, from reproducible and tiny maps and
 // the frame budget through menu keys that arrive together, the window's edges, the last seed and
 // the exit with the hop key held, to high-score ties and the clean-up at shut-down.
-#include "engine/core/GameManager.hpp"
 #include "engine/display/DisplayManager.hpp"
+#include "engine/loop/GameManager.hpp"
 #include "engine/world/Object.hpp"
 #include "engine/world/WorldManager.hpp"
 #include "game/level/LevelFlow.hpp"

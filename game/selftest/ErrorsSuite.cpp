@@ -2,11 +2,11 @@
 // that are not controls, empty collisions, positions outside the window, a seed or an exit used
 // twice, bad levels, keys during the death screen's delay, hostile high-score files and runs,
 // out-of-range drawing and a double shut-down. Each must be caught, ignored or refused.
-#include "engine/core/GameManager.hpp"
 #include "engine/core/LogManager.hpp"
 #include "engine/display/DisplayManager.hpp"
 #include "engine/events/EventCollision.hpp"
 #include "engine/events/EventManager.hpp"
+#include "engine/loop/GameManager.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/WorldManager.hpp"
 #include "game/level/LevelFlow.hpp"

@@ -1,7 +1,6 @@
 #include "game/selftest/Fixture.hpp"
 
 #include "engine/core/Clock.hpp"
-#include "engine/core/GameManager.hpp"
 #include "engine/core/LogManager.hpp"
 #include "engine/display/DisplayManager.hpp"
 #include "engine/events/EventKeyboard.hpp"
@@ -9,6 +8,7 @@
 #include "engine/events/EventStep.hpp"
 #include "engine/events/TimerManager.hpp"
 #include "engine/input/InputManager.hpp"
+#include "engine/loop/GameManager.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/Object.hpp"
 #include "engine/world/WorldManager.hpp"

@@ -5,8 +5,8 @@
 // its status line and handling the high-score file. Every operation works on the real engine
 // and game through their managers.
 
-#include "engine/events/InputTypes.hpp"
-#include "engine/world/Vector.hpp"
+#include "engine/core/InputTypes.hpp"
+#include "engine/core/Vector.hpp"
 #include "game/mapgen/MapSettings.hpp"
 #include "game/selftest/SuiteResult.hpp"
 

@@ -1,9 +1,9 @@
 // One whole game played the way a player would: the title menu, a run with turns, hops, a seed
 // and the exit, the first bug on level 2, a death, initials, the saved table, and a second run.
-#include "engine/core/GameManager.hpp"
 #include "engine/core/LogManager.hpp"
 #include "engine/display/DisplayManager.hpp"
 #include "engine/events/EventManager.hpp"
+#include "engine/loop/GameManager.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/WorldManager.hpp"
 #include "game/level/LevelFlow.hpp"

@@ -218,7 +218,7 @@ phase "lintian on the engine's package: no errors"
 devroot="$work/devroot"
 dpkg-deb -x "$dev" "$devroot"
 docs="$devroot/usr/share/doc/libvelquon-dev"
-for file in usr/lib/libvq_engine.a usr/lib/libvq_base.a usr/lib/cmake/velquon/velquonConfig.cmake \
+for file in usr/lib/libvq_core.a usr/lib/libvq_loop.a usr/lib/cmake/velquon/velquonConfig.cmake \
     usr/lib/cmake/velquon/velquonTargets.cmake usr/share/doc/libvelquon-dev/changelog.gz \
     usr/share/doc/libvelquon-dev/examples/hello/CMakeLists.txt; do
     [ -f "$devroot/$file" ] || fail "the engine's package lacks /$file"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/core/GameManager.hpp"
 #include "engine/core/LogManager.hpp"
 #include "engine/display/DisplayManager.hpp"
 #include "engine/events/EventKeyboard.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/events/EventStep.hpp"
 #include "engine/events/TimerManager.hpp"
+#include "engine/loop/GameManager.hpp"
 #include "engine/world/WorldManager.hpp"
 
 #include <gtest/gtest.h>

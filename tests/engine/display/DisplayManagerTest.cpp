@@ -1,11 +1,11 @@
 #include "engine/display/DisplayManager.hpp"
-#include "engine/core/GameManager.hpp"
 #include "engine/core/LogManager.hpp"
 #include "engine/display/CameraManager.hpp"
-#include "engine/display/SfmlAdapter.hpp"
+#include "engine/display/detail/SfmlAdapter.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/events/TimerManager.hpp"
 #include "engine/input/InputManager.hpp"
+#include "engine/loop/GameManager.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/WorldManager.hpp"
 

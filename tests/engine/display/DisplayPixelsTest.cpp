@@ -2,7 +2,7 @@
 // hides an earlier one in the same cell, and the frame shortcuts never change a pixel.
 #include "engine/display/CameraManager.hpp"
 #include "engine/display/DisplayManager.hpp"
-#include "engine/display/SfmlAdapter.hpp"
+#include "engine/display/detail/SfmlAdapter.hpp"
 #include "support/WindowPixels.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>

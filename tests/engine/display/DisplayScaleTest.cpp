@@ -5,8 +5,8 @@
 #include "engine/display/CameraManager.hpp"
 #include "engine/display/CanvasPlacement.hpp"
 #include "engine/display/DisplayManager.hpp"
-#include "engine/display/NativeDisplay.hpp"
-#include "engine/display/SfmlAdapter.hpp"
+#include "engine/display/detail/NativeDisplay.hpp"
+#include "engine/display/detail/SfmlAdapter.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <gtest/gtest.h>

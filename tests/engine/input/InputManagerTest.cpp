@@ -1,5 +1,4 @@
 #include "engine/input/InputManager.hpp"
-#include "engine/core/GameManager.hpp"
 #include "engine/display/CameraManager.hpp"
 #include "engine/display/DisplayManager.hpp"
 #include "engine/events/EventKeyboard.hpp"
@@ -221,18 +220,28 @@ TEST_F(InputManagerTest, MouseMovesInCellCoordinates) {
     EXPECT_EQ(recorder->seen, expected);
 }
 
-TEST_F(InputManagerTest, ClosingTheWindowStopsTheGameAtOnce) {
+TEST_F(InputManagerTest, ClosingTheWindowRunsTheCloseActionAtOnce) {
+    int closes = 0;
+    input().setCloseAction([&closes] {
+        ++closes;
+        input().shutDown();
+    });
     EXPECT_FALSE(input().handleEvent(windowEvent(WindowEventKind::Closed), 0));
+    input().setCloseAction({});
+    EXPECT_EQ(closes, 1);
     EXPECT_FALSE(input().isStarted());
-    EXPECT_FALSE(vq::DisplayManager::getInstance().isStarted());
-    EXPECT_FALSE(vq::EventManager::getInstance().isStarted());
-    EXPECT_FALSE(vq::CameraManager::getInstance().isStarted());
-    EXPECT_FALSE(vq::GameManager::getInstance().isStarted());
     // Whatever was queued behind the close is not handled.
     EXPECT_FALSE(input().handleEvent(keyEvent(WindowEventKind::KeyPressed, Key::W), 0));
     EXPECT_TRUE(recorder->seen.empty());
     // A frame's input phase on the stopped manager does nothing.
     input().getInput();
+}
+
+TEST_F(InputManagerTest, CloseWithoutAnActionOnlyEndsTheInputPhase) {
+    EXPECT_FALSE(input().handleEvent(windowEvent(WindowEventKind::Closed), 0));
+    EXPECT_TRUE(input().isStarted());
+    EXPECT_TRUE(input().handleEvent(keyEvent(WindowEventKind::KeyPressed, Key::W), 0));
+    EXPECT_EQ(recorder->seen, std::vector<Seen>{keyboard(vq::KeyAction::Pressed, Key::W)});
 }
 
 TEST_F(InputManagerTest, InputPhaseReadsTheRealWindowQueue) {

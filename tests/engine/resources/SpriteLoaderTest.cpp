@@ -1,3 +1,4 @@
+#include "engine/resources/detail/SpriteLoader.hpp"
 #include "engine/core/LogManager.hpp"
 #include "engine/display/Color.hpp"
 #include "engine/resources/ResourceManager.hpp"
@@ -471,7 +472,6 @@ TEST_F(SpriteLoaderTest, StoppedManagerLoadsNothingAndLogsNothing) {
     const std::streamoff before = logSize();
     EXPECT_EQ(resources.loadSprite(file, "late"), -1);
     EXPECT_EQ(logSize(), before);
-    EXPECT_EQ(resources.firstWord("word"), "");
 
     ASSERT_EQ(resources.startUp(), 0);
     EXPECT_EQ(resources.spriteCount(), 0);
@@ -479,18 +479,7 @@ TEST_F(SpriteLoaderTest, StoppedManagerLoadsNothingAndLogsNothing) {
     EXPECT_EQ(resources.loadSprite(file, "kept"), 0);
 }
 
-class ReadingHelperTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        resources.shutDown();
-        ASSERT_EQ(resources.startUp(), 0);
-    }
-    void TearDown() override { resources.shutDown(); }
-
-    vq::ResourceManager& resources = vq::ResourceManager::getInstance();
-};
-
-TEST_F(ReadingHelperTest, FirstWordAndNumberText) {
+TEST(ReadingHelperTest, FirstWordAndNumberText) {
     struct Case {
         std::string text;
         std::string word;
@@ -515,12 +504,12 @@ TEST_F(ReadingHelperTest, FirstWordAndNumberText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("text: \"" + c.text + "\"");
-        EXPECT_EQ(resources.firstWord(c.text), c.word);
-        EXPECT_EQ(resources.numberText(c.text), c.number);
+        EXPECT_EQ(vq::firstWord(c.text), c.word);
+        EXPECT_EQ(vq::numberText(c.text), c.number);
     }
 }
 
-TEST_F(ReadingHelperTest, ReadIntAndReadUnsigned) {
+TEST(ReadingHelperTest, ReadIntAndReadUnsigned) {
     constexpr uint64_t failure = 18446744073709551615ULL;
     struct Case {
         std::string text;
@@ -549,17 +538,9 @@ TEST_F(ReadingHelperTest, ReadIntAndReadUnsigned) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("text: \"" + c.text + "\"");
-        EXPECT_EQ(resources.readInt(c.text), c.intValue);
-        EXPECT_EQ(resources.readUnsigned(c.text), c.unsignedValue);
+        EXPECT_EQ(vq::readInt(c.text), c.intValue);
+        EXPECT_EQ(vq::readUnsigned(c.text), c.unsignedValue);
     }
-}
-
-TEST_F(ReadingHelperTest, StoppedManagerReadsNothing) {
-    resources.shutDown();
-    EXPECT_EQ(resources.firstWord("red"), "");
-    EXPECT_EQ(resources.numberText("12"), "");
-    EXPECT_EQ(resources.readInt("12"), -1);
-    EXPECT_EQ(resources.readUnsigned("12"), vq::ResourceManager::readFailure);
 }
 
 } // namespace

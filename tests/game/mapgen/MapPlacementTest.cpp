@@ -1,4 +1,5 @@
 #include "game/mapgen/MapPlacement.hpp"
+#include "game/mapgen/OpenTiles.hpp"
 
 #include "tests/game/mapgen/MapGenTestSupport.hpp"
 

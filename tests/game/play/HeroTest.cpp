@@ -1,7 +1,7 @@
 #include "game/play/Hero.hpp"
 
-#include "engine/core/GameManager.hpp"
 #include "engine/events/EventCollision.hpp"
+#include "engine/loop/GameManager.hpp"
 #include "game/level/EventMapGenDone.hpp"
 #include "game/play/Enemy.hpp"
 #include "game/play/MapExit.hpp"

@@ -2,7 +2,7 @@
 
 #include "ComposedCells.hpp"
 
-#include "engine/core/GameManager.hpp"
+#include "engine/loop/GameManager.hpp"
 #include "game/play/Hero.hpp"
 #include "game/screens/HighScores.hpp"
 #include "support/EngineFixture.hpp"

@@ -1,4 +1,4 @@
-#include "engine/display/SfmlAdapter.hpp"
+#include "engine/display/detail/SfmlAdapter.hpp"
 
 #include <SFML/Graphics.hpp>
 

@@ -1,4 +1,4 @@
-#include "engine/world/Vector.hpp"
+#include "engine/core/Vector.hpp"
 
 namespace vq {
 

@@ -1,4 +1,4 @@
-#include "engine/world/Box.hpp"
+#include "engine/core/Box.hpp"
 
 namespace vq {
 

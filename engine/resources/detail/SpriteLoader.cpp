@@ -1,12 +1,110 @@
-#include "engine/resources/SpriteLoader.hpp"
+#include "engine/resources/detail/SpriteLoader.hpp"
 
 #include "engine/display/Color.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/resources/TextFileReader.hpp"
 
 #include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
 
 namespace vq {
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isDecimalDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isHexDigit(char c) {
+    return isDecimalDigit(c) || (c >= 'a' && c <= 'f');
+}
+
+} // namespace
+
+std::string firstWord(const std::string& text) {
+    size_t begin = 0;
+    while (begin < text.size() && isBlank(text[begin])) {
+        ++begin;
+    }
+    size_t end = begin;
+    while (end < text.size() && !isBlank(text[end])) {
+        ++end;
+    }
+    std::string word = text.substr(begin, end - begin);
+    for (char& c : word) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return word;
+}
+
+std::string numberText(const std::string& text) {
+    const std::string word = firstWord(text);
+    size_t digitsFrom = 0;
+    if (word.size() >= 2 && word[0] == '#') {
+        digitsFrom = 1;
+    } else if (word.size() >= 3 && word.compare(0, 2, "0x") == 0) {
+        digitsFrom = 2;
+    }
+    if (digitsFrom > 0) {
+        for (size_t i = digitsFrom; i < word.size(); ++i) {
+            if (!isHexDigit(word[i])) {
+                return "";
+            }
+        }
+        return "0x" + word.substr(digitsFrom);
+    }
+    if (word.empty()) {
+        return "";
+    }
+    for (char c : word) {
+        if (!isDecimalDigit(c)) {
+            return "";
+        }
+    }
+    return word;
+}
+
+int32_t readInt(const std::string& text) {
+    const std::string number = numberText(text);
+    if (number.empty()) {
+        return -1;
+    }
+    // Only the leading decimal digits count, so the hexadecimal form reads as its leading 0.
+    int64_t value = 0;
+    for (char c : number) {
+        if (!isDecimalDigit(c)) {
+            break;
+        }
+        value = value * 10 + (c - '0');
+        if (value > std::numeric_limits<int32_t>::max()) {
+            return -1;
+        }
+    }
+    return static_cast<int32_t>(value);
+}
+
+uint64_t readUnsigned(const std::string& text) {
+    const std::string number = numberText(text);
+    if (number.empty()) {
+        return readFailure;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(number.c_str(), &end, 0);
+    const bool usedAll = end == number.c_str() + number.size();
+    if (!usedAll || errno == ERANGE || value > 0xFFFFFFFFULL) {
+        return readFailure;
+    }
+    return static_cast<uint64_t>(value);
+}
 
 namespace {
 
@@ -87,8 +185,7 @@ struct SpriteHeader {
 // Reads one sprite file, appending every report to the message the caller will log.
 class SpriteFileReader {
 public:
-    SpriteFileReader(const ResourceManager& resources, TextFileReader& file, std::string& log)
-        : manager(resources), lines(file), message(log) {}
+    SpriteFileReader(TextFileReader& file, std::string& log) : lines(file), message(log) {}
 
     // The sprite, or none when the file ends the load.
     std::unique_ptr<Sprite> read(const std::string& label);
@@ -108,7 +205,6 @@ private:
     void appendAtLine(const std::string& opening, int64_t value, int64_t line,
                       bool continues = false);
 
-    const ResourceManager& manager;
     LineReader lines;
     std::string& message;
     bool errors = false;
@@ -146,7 +242,7 @@ bool SpriteFileReader::readNumber(int32_t& value, int32_t minimum, const char* w
     if (!readLine(line)) {
         return false;
     }
-    value = manager.readInt(line);
+    value = readInt(line);
     if (value < minimum) {
         appendAtLine(std::string("load error: invalid ") + what + " of: ", value,
                      lines.numberOfLast());
@@ -180,7 +276,7 @@ bool SpriteFileReader::readHeader(SpriteHeader& header, std::string& firstRow, b
         if (!readLine(line)) {
             return false;
         }
-        if (!manager.firstWord(line).empty()) {
+        if (!firstWord(line).empty()) {
             break;
         }
         message +=
@@ -188,7 +284,7 @@ bool SpriteFileReader::readHeader(SpriteHeader& header, std::string& firstRow, b
             "!\n";
         errors = true;
     }
-    header.frameCount = manager.readInt(line);
+    header.frameCount = readInt(line);
     if (header.frameCount < 1) {
         appendAtLine("load error: invalid frame count of: ", header.frameCount,
                      lines.numberOfLast());
@@ -202,7 +298,7 @@ bool SpriteFileReader::readHeader(SpriteHeader& header, std::string& firstRow, b
     if (!readLine(line)) {
         return false;
     }
-    const std::string colorWord = manager.firstWord(line);
+    const std::string colorWord = firstWord(line);
     header.color = colorFromName(colorWord);
     if (header.color < 0) {
         message +=
@@ -214,8 +310,8 @@ bool SpriteFileReader::readHeader(SpriteHeader& header, std::string& firstRow, b
         if (!readLine(line)) {
             return false;
         }
-        const uint64_t value = manager.readUnsigned(line);
-        if (value == ResourceManager::readFailure) {
+        const uint64_t value = readUnsigned(line);
+        if (value == readFailure) {
             message += "load error: invalid custom color value of: " + std::to_string(value) +
                        " at line: " + std::to_string(lines.numberOfLast()) + "!";
             return false;
@@ -228,7 +324,7 @@ bool SpriteFileReader::readHeader(SpriteHeader& header, std::string& firstRow, b
     if (!readLine(line)) {
         return false;
     }
-    if (manager.firstWord(line) == transparencyKeyword) {
+    if (firstWord(line) == transparencyKeyword) {
         return readTransparency(header.transparency);
     }
     firstRow = line;
@@ -299,9 +395,9 @@ int64_t SpriteFileReader::countRemainingLines() {
 
 } // namespace
 
-SpriteFileResult readSpriteFile(const ResourceManager& resources, TextFileReader& file,
-                                const std::string& label, std::string& message) {
-    SpriteFileReader reader(resources, file, message);
+SpriteFileResult readSpriteFile(TextFileReader& file, const std::string& label,
+                                std::string& message) {
+    SpriteFileReader reader(file, message);
     SpriteFileResult result;
     result.sprite = reader.read(label);
     if (result.sprite != nullptr) {

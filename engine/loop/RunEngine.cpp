@@ -1,6 +1,6 @@
-#include "engine/core/GameEntry.hpp"
-#include "engine/core/GameManager.hpp"
 #include "engine/core/LogManager.hpp"
+#include "engine/loop/GameEntry.hpp"
+#include "engine/loop/GameManager.hpp"
 
 #include <cstdio>
 

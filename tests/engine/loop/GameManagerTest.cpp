@@ -1,4 +1,4 @@
-#include "engine/core/GameManager.hpp"
+#include "engine/loop/GameManager.hpp"
 #include "engine/core/LogManager.hpp"
 #include "engine/display/CameraManager.hpp"
 #include "engine/display/DisplayManager.hpp"
@@ -82,6 +82,29 @@ TEST_F(GameManagerTest, StartsEveryManagerAndStopsThemAll) {
     EXPECT_FALSE(game.isStarted());
     EXPECT_EQ(game.getFrameTime(), -1);
     EXPECT_EQ(vq::WorldManager::getInstance().objectCount(), -1);
+}
+
+TEST_F(GameManagerTest, ClosingTheWindowStopsEveryManagerAtOnce) {
+    auto& game = vq::GameManager::getInstance();
+    ASSERT_EQ(game.startUp(false), 0);
+    vq::WindowEvent closed;
+    closed.kind = vq::WindowEventKind::Closed;
+    EXPECT_FALSE(vq::InputManager::getInstance().handleEvent(closed, 0));
+    const std::vector<const vq::Manager*> managers{&game,
+                                                   &vq::LogManager::getInstance(),
+                                                   &vq::CameraManager::getInstance(),
+                                                   &vq::DisplayManager::getInstance(),
+                                                   &vq::WorldManager::getInstance(),
+                                                   &vq::EventManager::getInstance(),
+                                                   &vq::InputManager::getInstance(),
+                                                   &vq::ResourceManager::getInstance(),
+                                                   &vq::TimerManager::getInstance()};
+    for (const auto* manager : managers) {
+        EXPECT_FALSE(manager->isStarted()) << manager->getType();
+    }
+    // The rest of that frame runs on stopped managers and the loop ends after it.
+    game.frameWork([] {});
+    EXPECT_FALSE(game.isStarted());
 }
 
 TEST_F(GameManagerTest, StepsAreNumberedFromZeroInEveryRun) {

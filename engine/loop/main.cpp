@@ -1,4 +1,4 @@
-#include "engine/core/GameEntry.hpp"
+#include "engine/loop/GameEntry.hpp"
 
 int main(int argc, char* argv[]) {
     return vq::runGame(argc, argv);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/events/InputTypes.hpp"
+#include "engine/core/InputTypes.hpp"
 
 #include <cstdint>
 

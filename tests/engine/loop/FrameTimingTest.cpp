@@ -1,4 +1,4 @@
-#include "engine/core/FrameTiming.hpp"
+#include "engine/loop/FrameTiming.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/display/NativeDisplay.hpp"
+#include "engine/display/detail/NativeDisplay.hpp"
 
 #if defined(__linux__)
 #include <X11/Xatom.h>

@@ -1,4 +1,4 @@
-#include "engine/resources/SfmlAudioAdapter.hpp"
+#include "engine/resources/detail/SfmlAudioAdapter.hpp"
 
 #include <SFML/Audio/Music.hpp>
 #include <SFML/Audio/Sound.hpp>

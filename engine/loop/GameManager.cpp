@@ -1,7 +1,6 @@
-#include "engine/core/GameManager.hpp"
+#include "engine/loop/GameManager.hpp"
 
 #include "engine/core/Clock.hpp"
-#include "engine/core/FrameTiming.hpp"
 #include "engine/core/LogManager.hpp"
 #include "engine/display/CameraManager.hpp"
 #include "engine/display/DisplayManager.hpp"
@@ -9,6 +8,7 @@
 #include "engine/events/EventStep.hpp"
 #include "engine/events/TimerManager.hpp"
 #include "engine/input/InputManager.hpp"
+#include "engine/loop/FrameTiming.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/WorldManager.hpp"
 
@@ -79,6 +79,10 @@ int32_t GameManager::startUp(bool appendLog) {
     }
     // On Linux the sleep below is already accurate to about a millisecond; no timer resolution
     // needs raising.
+
+    // Closing the window stops the whole engine at once, in the middle of the frame; the rest of
+    // that frame finds every manager stopped.
+    InputManager::getInstance().setCloseAction([] { GameManager::getInstance().shutDown(); });
 
     // The display must run before the input manager, which switches key repeat off on its window.
     const std::array<Manager*, 7> order{

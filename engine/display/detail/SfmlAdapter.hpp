@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/core/InputTypes.hpp"
 #include "engine/display/CanvasPlacement.hpp"
-#include "engine/events/InputTypes.hpp"
-#include "engine/input/WindowEvent.hpp"
+#include "engine/display/WindowEvent.hpp"
 
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
