@@ -54,8 +54,7 @@ int32_t countTiles(const nivlet::MapGrid& grid, int32_t tile) {
 // The map of seed 12345 with the game's settings, as this generator made it; it also passes
 // checkFinishedMap (below). A change to any routine's draws or results shows up here.
 std::string pinnedMap12345() {
-    const auto path =
-        std::filesystem::path(__FILE__).parent_path() / "fixtures" / "map_seed_12345.txt";
+    const auto path = std::filesystem::path(VQ_MAPGEN_FIXTURES) / "map_seed_12345.txt";
     std::ifstream in(path);
     EXPECT_TRUE(in.good()) << path;
     std::stringstream text;
