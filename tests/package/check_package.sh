@@ -10,7 +10,7 @@ set -euo pipefail
 top="$(cd "$1" && pwd)"
 build="$2"
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" bash "$0" "$@"
 fi
 
 work="$(mktemp -d)"
