@@ -5,7 +5,7 @@
 # Needs an X display (starts one with xvfb-run when DISPLAY is unset) and xdotool.
 set -euo pipefail
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$0" "$@"
 fi
 run_folder="$(cd "$1" && pwd)"
 shift

@@ -35,8 +35,6 @@ using vq::KeyAction;
 
 constexpr int32_t randomMapCount = 5;
 constexpr int32_t probeCount = 4;
-// Frames that outlast the death screen's input delay.
-constexpr int32_t deathScreenWaitFrames = 30;
 
 std::string reachableText(bool reached) {
     return reached ? "reachable" : "unreachable";
@@ -50,25 +48,79 @@ int32_t countOf(const char* type) {
     return world().countByType(type);
 }
 
-// Whether the object is still in the world under its type. Objects the game removes where it
-// should not (an owl that died unexpectedly) must not be read any more.
-bool stillInWorld(const vq::Object* object, const char* type) {
-    return object != nullptr && world().objectsByType(type).contains(object);
-}
+// The objects a group works with, kept as ids and found afresh before every read: the game may
+// remove one where it should not (an owl that dies unexpectedly), and nothing is ever read
+// through a pointer to an object that has left the world.
+struct Run {
+    int64_t owlId = -1;
+    int64_t bugId = -1;
+    // Set when the game could not be set up again after losing the owl; the groups that need
+    // the owl are then skipped, as the failed check's detail says.
+    bool owlGivenUp = false;
 
-// Records the check as failed when the owl has left the world; every later check needs it, so
-// the caller then ends the suite.
-bool owlLost(SuiteResult& suite, const Hero* owl, const std::string& description) {
-    if (stillInWorld(owl, heroType)) {
+    Hero* owl() const { return dynamic_cast<Hero*>(objectWithId(heroType, owlId)); }
+    Enemy* bug() const { return dynamic_cast<Enemy*>(objectWithId(enemyType, bugId)); }
+};
+
+// The steps the suite starts a run with: a title screen, Play, the map. Whatever the lost owl
+// left behind (its death screen, the map, a title screen) is cleared first. False, with the
+// reason, when no owl stands on a built map afterwards.
+bool setUpAgain(Run& run, std::string& why) {
+    for (const char* type : {gameOverType, titleScreenType, heroType}) {
+        for (vq::Object* object : world().objectsByType(type)) {
+            world().markForDelete(object);
+        }
+    }
+    clearOldMap();
+    stepFrames(1);
+    vq::GameManager::getInstance().setGameOver(false);
+    new TitleScreen();
+    stepFrames(1);
+    if (newestTitleScreen() == nullptr) {
+        why = "no title screen appeared";
         return false;
     }
-    recordCheck(suite, false, description, "the owl is no longer in the world");
+    tapKey(Key::P);
+    stepFrames(1);
+    const bool built = waitForMap();
+    const Hero* owl = newestOwl();
+    if (!built || owl == nullptr) {
+        why = describeMapBuilder() + (owl == nullptr ? ", no owl" : "");
+        return false;
+    }
+    run.owlId = owl->getId();
+    run.bugId = -1;
     return true;
 }
 
+// Records the check as failed because the owl has left the world, and sets the game up again
+// so that the suite can go on with the next group; the detail says whether that worked.
+void recordOwlLost(SuiteResult& suite, Run& run, const std::string& description) {
+    std::string why;
+    const bool again = setUpAgain(run, why);
+    run.owlGivenUp = !again;
+    recordCheck(suite, false, description,
+                again
+                    ? "the owl is no longer in the world; set the game up again (title screen, "
+                      "Play, new map) for the next group"
+                    : "the owl is no longer in the world, and setting the game up again failed (" +
+                          why + "): the checks that need the owl are skipped");
+}
+
+// The run's owl for the check about to be recorded. When it has left the world, the check is
+// recorded as failed, the game is set up again and none is returned: the group ends there.
+Hero* owlFor(SuiteResult& suite, Run& run, const std::string& description) {
+    Hero* owl = run.owl();
+    if (owl == nullptr) {
+        recordOwlLost(suite, run, description);
+    }
+    return owl;
+}
+
 // The highlighted option, or -1 once the title screen has left the world.
-int32_t selectedOption(const TitleScreen* title) {
-    return stillInWorld(title, titleScreenType) ? title->getSelectedOption() : -1;
+int32_t selectedOption(int64_t titleId) {
+    const auto* title = dynamic_cast<const TitleScreen*>(objectWithId(titleScreenType, titleId));
+    return title == nullptr ? -1 : title->getSelectedOption();
 }
 
 bool isOutsideWindow(const vq::Vector& p) {
@@ -160,30 +212,38 @@ void checkFrameBudget(SuiteResult& suite) {
 void checkFastestBug(SuiteResult& suite, vq::Object* stand) {
     const char* description =
         "an enemy spawned at the fastest interval steps every 9 frames (0.3 s)";
-    const int32_t spawned = spawnEnemies(1, 9, stand);
-    auto* bug = dynamic_cast<Enemy*>(newestOfType(enemyType));
-    if (spawned != 1 || bug == nullptr) {
+    const int32_t spawned = spawnEnemies(1, expected::fastestEnemyInterval, stand);
+    const vq::Object* spawnedBug = newestOfType(enemyType);
+    if (spawned != 1 || spawnedBug == nullptr) {
         recordCheck(suite, false, description, "the enemy didn't spawn");
         return;
     }
-    vq::Vector last = bug->getPosition();
+    // Found by id after every frame, in case the game removes it meanwhile.
+    const int64_t bugId = spawnedBug->getId();
+    const auto position = [bugId] {
+        const vq::Object* bug = objectWithId(enemyType, bugId);
+        return bug == nullptr ? vq::Vector(-1.0f, -1.0f) : bug->getPosition();
+    };
+    vq::Vector last = position();
     int32_t framesToMove = 0;
     bool moved = false;
     while (!moved && framesToMove < 10) {
         stepFrames(1);
         ++framesToMove;
-        moved = !samePosition(bug->getPosition(), last);
+        moved = !samePosition(position(), last);
     }
-    last = bug->getPosition();
+    last = position();
     stepFrames(8);
-    const bool stillAfterEight = samePosition(bug->getPosition(), last);
+    const bool stillAfterEight = samePosition(position(), last);
     stepFrames(1);
-    const bool movedOnNinth = !samePosition(bug->getPosition(), last);
+    const bool movedOnNinth = !samePosition(position(), last);
+    const auto* bug = dynamic_cast<const Enemy*>(objectWithId(enemyType, bugId));
+    const int32_t interval = bug == nullptr ? -1 : bug->getMoveInterval();
     recordCheck(suite,
-                bug->getMoveInterval() == 9 && moved && framesToMove <= 9 && stillAfterEight &&
-                    movedOnNinth,
+                interval == expected::fastestEnemyInterval && moved && framesToMove <= 9 &&
+                    stillAfterEight && movedOnNinth,
                 description,
-                "interval: " + numberText(bug->getMoveInterval()) +
+                "interval: " + numberText(interval) +
                     ", frames to first move: " + numberText(framesToMove) +
                     ", still after 8 more: " + (stillAfterEight ? "yes" : "no") +
                     ", moved on the 9th: " + (movedOnNinth ? "yes" : "no"));
@@ -279,32 +339,31 @@ bool checkTitleScreen(SuiteResult& suite) {
     if (title == nullptr) {
         return false;
     }
+    const int64_t titleId = title->getId();
 
-    const int32_t before = selectedOption(title);
+    const int32_t before = selectedOption(titleId);
     tapKey(Key::W);
     recordCheck(suite,
-                before == TitleScreen::optionPlay &&
-                    selectedOption(title) == TitleScreen::optionQuit,
+                before == expected::optionPlay && selectedOption(titleId) == expected::optionQuit,
                 "W on the top option wraps round to Quit");
 
     tapKey(Key::S);
-    recordCheck(suite, selectedOption(title) == TitleScreen::optionPlay,
+    recordCheck(suite, selectedOption(titleId) == expected::optionPlay,
                 "S on the bottom option wraps round to Play");
 
     tapKey(Key::Down);
-    const int32_t afterDown = selectedOption(title);
+    const int32_t afterDown = selectedOption(titleId);
     tapKey(Key::Up);
     recordCheck(suite,
-                afterDown == TitleScreen::optionControls &&
-                    selectedOption(title) == TitleScreen::optionPlay,
+                afterDown == expected::optionControls &&
+                    selectedOption(titleId) == expected::optionPlay,
                 "arrow keys move the highlight like W and S");
 
     sendKey(Key::P, KeyAction::Pressed);
     sendKey(Key::C, KeyAction::Pressed);
     stepFrames(1);
-    recordCheck(suite,
-                stillInWorld(title, titleScreenType) && title->isShowingControls() &&
-                    countOf(heroType) == 0,
+    title = dynamic_cast<const TitleScreen*>(objectWithId(titleScreenType, titleId));
+    recordCheck(suite, title != nullptr && title->isShowingControls() && countOf(heroType) == 0,
                 "two menu keys in one frame: only the last one is carried out");
 
     vq::GameManager& game = vq::GameManager::getInstance();
@@ -325,33 +384,36 @@ bool checkTitleScreen(SuiteResult& suite) {
     return true;
 }
 
-// The owl of the run, or none when its map did not build, which ends the suite.
-Hero* checkRunMap(SuiteResult& suite) {
+// Check 26. False when the map did not build or there is no owl, which ends the suite.
+bool checkRunMap(SuiteResult& suite, Run& run) {
     const bool built = waitForMap();
-    Hero* owl = newestOwl();
+    const Hero* owl = newestOwl();
     recordCheck(suite, built && owl != nullptr, "the map finishes building", describeMapBuilder());
-    return built ? owl : nullptr;
+    if (!built || owl == nullptr) {
+        return false;
+    }
+    run.owlId = owl->getId();
+    return true;
 }
 
 // ---- The owl: turning, seeds, two presses, window edges, the last seed -------------------
+// Each group ends early when the owl leaves the world; the check that finds it gone is
+// recorded as failed and the game is set up again for the next group.
 
-// False when the owl has left the world.
-bool checkTurnsAndSeeds(SuiteResult& suite, Hero* owl) {
-    tapKey(Key::A);
-    tapKey(Key::A);
-    recordCheck(suite, owl->getFacing() == Hero::facingLeft,
-                "turning left from up wraps round to facing left");
-    tapKey(Key::D);
-    recordCheck(suite, owl->getFacing() == Hero::facingUp,
-                "turning right from left wraps round to facing up");
-
+// Checks 29-34. False when the owl has left the world.
+bool checkSeedHops(SuiteResult& suite, Run& run) {
+    Hero* owl = owlFor(suite, run, "found a seed the owl can hop onto");
+    if (owl == nullptr) {
+        return false;
+    }
     const Approach seed = findApproach(owl, seedType);
     recordCheck(suite, seed.found, "found a seed the owl can hop onto");
     if (seed.found) {
         const int32_t onMap = countOf(seedType);
         placeOwlAt(owl, seed.stand, seed.direction);
         tapKey(Key::W);
-        if (owlLost(suite, owl, "one hop onto a seed counts it once")) {
+        owl = owlFor(suite, run, "one hop onto a seed counts it once");
+        if (owl == nullptr) {
             return false;
         }
         recordCheck(suite, owl->getSeeds() == 1, "one hop onto a seed counts it once",
@@ -363,76 +425,125 @@ bool checkTurnsAndSeeds(SuiteResult& suite, Hero* owl) {
 
     const Approach runway = findSeedWithRunway(owl);
     recordCheck(suite, runway.found, "found a seed with free tiles before and after it");
-    if (runway.found) {
-        const vq::Vector seedAt = runway.target->getPosition();
-        const vq::Vector beyond = tileFrom(seedAt, runway.direction);
-        const int32_t seeds = owl->getSeeds();
-        placeOwlAt(owl, runway.stand, runway.direction);
-        const int32_t moves = owl->getMoves();
-        stepFrame(Key::W, KeyAction::Pressed, 2);
-        sendKey(Key::W, KeyAction::Released);
-        const char* twoPresses = "two W presses in one frame hop once, onto the seed, collecting "
-                                 "it once";
-        if (owlLost(suite, owl, twoPresses)) {
-            return false;
-        }
-        recordCheck(suite,
-                    owl->getSeeds() == seeds + 1 && samePosition(owl->getPosition(), seedAt) &&
-                        owl->getMoves() == moves + 1,
-                    twoPresses,
-                    "seeds: " + numberText(seeds) + " -> " + numberText(owl->getSeeds()) +
-                        ", owl at " + positionText(owl->getPosition()) + " expected " +
-                        positionText(seedAt));
-
-        stepFrames(3);
-        tapKey(Key::W);
-        const char* later = "a press 0.1 s later hops on past the collected seed";
-        if (owlLost(suite, owl, later)) {
-            return false;
-        }
-        recordCheck(
-            suite, samePosition(owl->getPosition(), beyond) && owl->getSeeds() == seeds + 1, later,
-            "owl at " + positionText(owl->getPosition()) + " expected " + positionText(beyond));
+    if (!runway.found) {
+        return true;
     }
+    const vq::Vector seedAt = runway.target->getPosition();
+    const vq::Vector beyond = tileFrom(seedAt, runway.direction);
+    const int32_t seeds = owl->getSeeds();
+    placeOwlAt(owl, runway.stand, runway.direction);
+    const char* twoPresses = "two W presses in one frame hop once, onto the seed, collecting "
+                             "it once";
+    owl = owlFor(suite, run, twoPresses);
+    if (owl == nullptr) {
+        return false;
+    }
+    const int32_t moves = owl->getMoves();
+    stepFrame(Key::W, KeyAction::Pressed, 2);
+    sendKey(Key::W, KeyAction::Released);
+    owl = owlFor(suite, run, twoPresses);
+    if (owl == nullptr) {
+        return false;
+    }
+    recordCheck(suite,
+                owl->getSeeds() == seeds + 1 && samePosition(owl->getPosition(), seedAt) &&
+                    owl->getMoves() == moves + 1,
+                twoPresses,
+                "seeds: " + numberText(seeds) + " -> " + numberText(owl->getSeeds()) + ", owl at " +
+                    positionText(owl->getPosition()) + " expected " + positionText(seedAt));
 
+    stepFrames(3);
+    tapKey(Key::W);
+    const char* later = "a press 0.1 s later hops on past the collected seed";
+    owl = owlFor(suite, run, later);
+    if (owl == nullptr) {
+        return false;
+    }
+    recordCheck(suite, samePosition(owl->getPosition(), beyond) && owl->getSeeds() == seeds + 1,
+                later,
+                "owl at " + positionText(owl->getPosition()) + " expected " + positionText(beyond));
+    return true;
+}
+
+// Checks 27-35.
+void checkTurnsAndSeeds(SuiteResult& suite, Run& run) {
+    tapKey(Key::A);
+    tapKey(Key::A);
+    const char* leftFromUp = "turning left from up wraps round to facing left";
+    Hero* owl = owlFor(suite, run, leftFromUp);
+    if (owl == nullptr) {
+        return;
+    }
+    recordCheck(suite, owl->getFacing() == expected::facingLeft, leftFromUp);
+    tapKey(Key::D);
+    const char* rightFromLeft = "turning right from left wraps round to facing up";
+    owl = owlFor(suite, run, rightFromLeft);
+    if (owl == nullptr) {
+        return;
+    }
+    recordCheck(suite, owl->getFacing() == expected::facingUp, rightFromLeft);
+
+    if (!checkSeedHops(suite, run)) {
+        return;
+    }
+    const char* backToBack = "turns on back-to-back frames both happen";
+    owl = owlFor(suite, run, backToBack);
+    if (owl == nullptr) {
+        return;
+    }
     const int32_t facing = owl->getFacing();
     tapKey(Key::D);
     tapKey(Key::D);
-    recordCheck(suite, owl->getFacing() == (facing + 2) % 4,
-                "turns on back-to-back frames both happen",
+    owl = owlFor(suite, run, backToBack);
+    if (owl == nullptr) {
+        return;
+    }
+    recordCheck(suite, owl->getFacing() == (facing + 2) % 4, backToBack,
                 "facing " + numberText(facing) + " -> " + numberText(owl->getFacing()));
-    return true;
 }
 
 std::string movesDetail(int32_t before, int32_t after) {
     return "moves before: " + numberText(before) + " after: " + numberText(after);
 }
 
-// False when the owl has left the world.
-bool checkEdgesAndLastSeed(SuiteResult& suite, Hero* owl) {
+// Checks 36-38. False when the owl has left the world.
+bool checkWindowEdges(SuiteResult& suite, Run& run) {
     struct Edge {
         const char* name;
         vq::Vector position;
         int32_t facing;
     };
     const std::array<Edge, 3> edges{{
-        {"top", vq::Vector(57, 0), Hero::facingUp},
-        {"right", vq::Vector(114, 15), Hero::facingRight},
-        {"bottom", vq::Vector(57, 29), Hero::facingDown},
+        {"top", vq::Vector(57, 0), expected::facingUp},
+        {"right", vq::Vector(114, 15), expected::facingRight},
+        {"bottom", vq::Vector(57, 29), expected::facingDown},
     }};
     for (const Edge& edge : edges) {
         const std::string description =
             std::string("owl can't hop off the ") + edge.name + " edge of the window";
+        Hero* owl = owlFor(suite, run, description);
+        if (owl == nullptr) {
+            return false;
+        }
         placeOwlAt(owl, edge.position, edge.facing);
         tapKey(Key::W);
-        if (owlLost(suite, owl, description)) {
+        owl = owlFor(suite, run, description);
+        if (owl == nullptr) {
             return false;
         }
         recordCheck(suite,
                     samePosition(owl->getPosition(), edge.position) && countOf(heroType) == 1,
                     description, "owl at " + positionText(owl->getPosition()));
     }
+    return true;
+}
 
+// Checks 39-43.
+void checkEdgesAndLastSeed(SuiteResult& suite, Run& run) {
+    if (!checkWindowEdges(suite, run)) {
+        return;
+    }
+    Hero* owl = run.owl();
     const Approach last = findApproach(owl, seedType);
     recordCheck(suite, last.found, "found a seed to leave as the last one");
     if (last.found) {
@@ -442,12 +553,17 @@ bool checkEdgesAndLastSeed(SuiteResult& suite, Hero* owl) {
             }
         }
         stepFrames(1);
+        const char* description = "collecting the last seed shows 0 remaining";
+        owl = owlFor(suite, run, description);
+        if (owl == nullptr) {
+            return;
+        }
         const int32_t seeds = owl->getSeeds();
         placeOwlAt(owl, last.stand, last.direction);
         tapKey(Key::W);
-        const char* description = "collecting the last seed shows 0 remaining";
-        if (owlLost(suite, owl, description)) {
-            return false;
+        owl = owlFor(suite, run, description);
+        if (owl == nullptr) {
+            return;
         }
         recordCheck(suite,
                     countOf(seedType) == 0 &&
@@ -456,37 +572,69 @@ bool checkEdgesAndLastSeed(SuiteResult& suite, Hero* owl) {
     }
 
     const vq::Vector leftEdge(0, 15);
-    placeOwlAt(owl, leftEdge, Hero::facingLeft);
+    const char* blocked = "a hop blocked by the window edge doesn't count as a move";
+    owl = owlFor(suite, run, blocked);
+    if (owl == nullptr) {
+        return;
+    }
+    placeOwlAt(owl, leftEdge, expected::facingLeft);
+    owl = owlFor(suite, run, blocked);
+    if (owl == nullptr) {
+        return;
+    }
     const int32_t moves = owl->getMoves();
     tapKey(Key::W);
+    owl = owlFor(suite, run, blocked);
+    if (owl == nullptr) {
+        return;
+    }
     recordCheck(suite, samePosition(owl->getPosition(), leftEdge) && owl->getMoves() == moves,
-                "a hop blocked by the window edge doesn't count as a move",
-                movesDetail(moves, owl->getMoves()));
+                blocked, movesDetail(moves, owl->getMoves()));
 
     stepFrame(Key::W, KeyAction::Pressed, 1);
     stepFrames(12);
-    recordCheck(suite, samePosition(owl->getPosition(), leftEdge) && owl->getMoves() == moves,
-                "holding W against the window edge doesn't move or count moves",
+    const char* held = "holding W against the window edge doesn't move or count moves";
+    owl = owlFor(suite, run, held);
+    if (owl == nullptr) {
+        return;
+    }
+    recordCheck(suite, samePosition(owl->getPosition(), leftEdge) && owl->getMoves() == moves, held,
                 movesDetail(moves, owl->getMoves()));
 
     stepFrame(Key::W, KeyAction::Released, 1);
+    const char* escape = "escape doesn't count as a move";
+    owl = owlFor(suite, run, escape);
+    if (owl == nullptr) {
+        return;
+    }
     const int32_t beforeEscape = owl->getMoves();
     tapKey(Key::Escape);
     vq::GameManager& game = vq::GameManager::getInstance();
-    recordCheck(suite, game.isGameOver() && owl->getMoves() == beforeEscape,
-                "escape doesn't count as a move", movesDetail(beforeEscape, owl->getMoves()));
+    const bool ended = game.isGameOver();
     game.setGameOver(false);
-    return true;
+    owl = owlFor(suite, run, escape);
+    if (owl == nullptr) {
+        return;
+    }
+    recordCheck(suite, ended && owl->getMoves() == beforeEscape, escape,
+                movesDetail(beforeEscape, owl->getMoves()));
 }
 
-// False when the owl has left the world.
-bool checkExitWithHopHeld(SuiteResult& suite, Hero* owl) {
+// Checks 44-47.
+void checkExitWithHopHeld(SuiteResult& suite, Run& run) {
     stepFrames(30);
-    const double timeBefore = levelTimeShown(owl);
-    const Approach exit = findApproach(owl, mapExitType);
-    recordCheck(suite, exit.found, "found the exit and a free tile next to it");
+    Hero* owl = run.owl();
+    const double timeBefore = owl == nullptr ? -1.0 : levelTimeShown(owl);
+    std::string note;
+    const Approach exit = findExitApproach(note);
+    recordCheck(suite, exit.found, "found the exit and a free tile next to it", note);
     if (!exit.found) {
-        return true;
+        return;
+    }
+    const char* restart = "Level Time restarts when a new map loads";
+    owl = owlFor(suite, run, "the next map finishes building");
+    if (owl == nullptr) {
+        return;
     }
     placeOwlAt(owl, exit.stand, exit.direction);
     stepFrame(Key::W, KeyAction::Pressed, 1);
@@ -494,9 +642,9 @@ bool checkExitWithHopHeld(SuiteResult& suite, Hero* owl) {
     recordCheck(suite, built, "the next map finishes building", describeMapBuilder());
 
     stepFrames(1);
-    const char* restart = "Level Time restarts when a new map loads";
-    if (owlLost(suite, owl, restart)) {
-        return false;
+    owl = owlFor(suite, run, restart);
+    if (owl == nullptr) {
+        return;
     }
     const double timeAfter = levelTimeShown(owl);
     recordCheck(suite, built && timeBefore > timeAfter, restart,
@@ -507,15 +655,15 @@ bool checkExitWithHopHeld(SuiteResult& suite, Hero* owl) {
     const int32_t moves = owl->getMoves();
     stepFrames(12);
     const char* held = "holding W into the exit stops on the new map until W is pressed again";
-    if (owlLost(suite, owl, held)) {
-        return false;
+    owl = owlFor(suite, run, held);
+    if (owl == nullptr) {
+        return;
     }
     recordCheck(
         suite,
         !owl->isHopHeld() && samePosition(owl->getPosition(), start) && owl->getMoves() == moves,
         held, "owl at " + positionText(owl->getPosition()) + " started at " + positionText(start));
     stepFrame(Key::W, KeyAction::Released, 1);
-    return true;
 }
 
 // ---- Bugs ---------------------------------------------------------------------------------
@@ -565,121 +713,215 @@ void checkBugTables(SuiteResult& suite) {
                     numberText(enemyIntervalForLevel(23)));
 }
 
-// The level 2 bug, or none, which ends the suite.
-Enemy* checkLevelTwoBug(SuiteResult& suite, Hero* owl) {
-    auto* bug = dynamic_cast<Enemy*>(newestOfType(enemyType));
-    recordCheck(suite, bug != nullptr, "level 2 has an enemy to test with");
-    if (bug == nullptr) {
-        return nullptr;
+// A tile one step before an object of the type from which the bug can walk onto it: the owl's
+// approach (findApproach) when there is one. The map may leave the object no tile free for the
+// owl (trees and seeds all round it); the bug walks over seeds, so it may then start from the
+// first neighbouring tile in the play area without a tree or another bug, and note says so.
+Approach bugApproach(const Hero* owl, const Enemy* bug, const char* type, std::string& note) {
+    note.clear();
+    const Approach approach = findApproach(owl, type);
+    if (approach.found) {
+        return approach;
     }
+    for (vq::Object* object : world().objectsByType(type)) {
+        for (int32_t direction = 0; direction < 4; ++direction) {
+            const vq::Vector stand = tileFrom(object->getPosition(), direction, -1);
+            bool walkable = isInsidePlayArea(stand);
+            for (const vq::Object* other : world().collisionsAt(bug, stand)) {
+                walkable =
+                    walkable && other->getType() != treeType && other->getType() != enemyType;
+            }
+            if (walkable) {
+                note = std::string("no tile free for the owl next to a ") + type +
+                       "; the enemy starts from " + positionText(stand) + "; ";
+                return {true, object, stand, direction};
+            }
+        }
+    }
+    note = std::string("no tile next to a ") + type + " for the enemy to walk from";
+    return approach;
+}
 
-    // Out of the bug's way, so that its steps go only where the map lets them.
-    placeOwlAt(owl, vq::Vector(200, 200), Hero::facingUp);
+// Check 51.
+void checkRandomSteps(SuiteResult& suite, Enemy& bug) {
     int32_t onTree = 0;
     int32_t outside = 0;
     for (int32_t step = 0; step < 50; ++step) {
-        bug->moveRandomly();
-        for (const vq::Object* other : world().collisionsAt(bug, bug->getPosition())) {
+        bug.moveRandomly();
+        for (const vq::Object* other : world().collisionsAt(&bug, bug.getPosition())) {
             if (other->getType() == treeType) {
                 ++onTree;
                 break;
             }
         }
-        outside += isOutsideWindow(bug->getPosition()) ? 1 : 0;
+        outside += isOutsideWindow(bug.getPosition()) ? 1 : 0;
     }
     recordCheck(suite, onTree == 0 && outside == 0,
                 "50 random enemy steps never land on a tree or leave the window",
                 "on a tree: " + numberText(onTree) +
                     ", outside the window: " + numberText(outside));
+}
 
-    const Approach seed = findApproach(owl, seedType);
-    if (seed.found) {
-        const int32_t seedsOnMap = countOf(seedType);
-        const int32_t collected = owl->getSeeds();
-        const vq::Vector seedAt = seed.target->getPosition();
-        bug->setPosition(seed.stand);
-        world().moveObject(bug, seedAt);
-        stepFrames(1);
-        const int32_t seedsAfter = countOf(seedType);
-        recordCheck(suite,
-                    samePosition(bug->getPosition(), seedAt) && seedsAfter == seedsOnMap &&
-                        owl->getSeeds() == collected,
-                    "the enemy walks over a seed without collecting it",
-                    "enemy at " + positionText(bug->getPosition()) + ", seeds on map: " +
-                        numberText(seedsOnMap) + " -> " + numberText(seedsAfter));
+// Checks 52-53: the bug walks onto a seed or the exit. False when the owl has left the world.
+bool checkBugWalksOver(SuiteResult& suite, Run& run, const char* type) {
+    const bool onSeed = std::string(type) == seedType;
+    const char* description = onSeed ? "the enemy walks over a seed without collecting it"
+                                     : "the enemy walks over the exit without starting a new map";
+    const Hero* owl = owlFor(suite, run, description);
+    if (owl == nullptr) {
+        return false;
     }
+    Enemy* bug = run.bug();
+    if (bug == nullptr) {
+        recordCheck(suite, false, description, "the enemy is no longer in the world");
+        return true;
+    }
+    std::string note;
+    const Approach approach = bugApproach(owl, bug, type, note);
+    if (!approach.found) {
+        recordCheck(suite, false, description, note);
+        return true;
+    }
+    const int32_t seedsOnMap = countOf(seedType);
+    const int32_t collected = owl->getSeeds();
+    const int32_t maps = owl->getMaps();
+    const MapBuilder* builder = newestMapBuilder();
+    const int64_t builderId = builder == nullptr ? -1 : builder->getId();
+    const vq::Vector target = approach.target->getPosition();
+    bug->setPosition(approach.stand);
+    world().moveObject(bug, target);
+    stepFrames(1);
 
-    const Approach exit = findApproach(owl, mapExitType);
-    if (exit.found) {
-        const MapBuilder* builder = newestMapBuilder();
-        const int32_t maps = owl->getMaps();
-        const vq::Vector exitAt = exit.target->getPosition();
-        bug->setPosition(exit.stand);
-        world().moveObject(bug, exitAt);
-        stepFrames(1);
-        const char* description = "the enemy walks over the exit without starting a new map";
+    owl = owlFor(suite, run, description);
+    if (owl == nullptr) {
+        return false;
+    }
+    bug = run.bug();
+    if (bug == nullptr) {
         // A new map would have cleared the bug away with the old one.
-        if (!stillInWorld(bug, enemyType)) {
-            recordCheck(suite, false, description, "the enemy is no longer in the world");
-            return nullptr;
-        }
-        recordCheck(suite,
-                    samePosition(bug->getPosition(), exitAt) && owl->getMaps() == maps &&
-                        newestMapBuilder() == builder && countOf(mapExitType) == 1,
-                    description,
-                    "enemy at " + positionText(bug->getPosition()) + ", maps: " + numberText(maps) +
-                        " -> " + numberText(owl->getMaps()));
+        recordCheck(suite, false, description, note + "the enemy is no longer in the world");
+        return true;
     }
-    return bug;
+    const bool onTarget = samePosition(bug->getPosition(), target);
+    const std::string where = note + "enemy at " + positionText(bug->getPosition());
+    if (onSeed) {
+        const int32_t seedsAfter = countOf(seedType);
+        recordCheck(suite, onTarget && seedsAfter == seedsOnMap && owl->getSeeds() == collected,
+                    description,
+                    where + ", seeds on map: " + numberText(seedsOnMap) + " -> " +
+                        numberText(seedsAfter));
+        return true;
+    }
+    builder = newestMapBuilder();
+    const bool sameBuilder = builder != nullptr && builder->getId() == builderId;
+    recordCheck(
+        suite, onTarget && owl->getMaps() == maps && sameBuilder && countOf(mapExitType) == 1,
+        description, where + ", maps: " + numberText(maps) + " -> " + numberText(owl->getMaps()));
+    return true;
+}
+
+// Checks 50-53. False when level 2 has no bug, which ends the suite.
+bool checkLevelTwoBug(SuiteResult& suite, Run& run) {
+    const vq::Object* found = newestOfType(enemyType);
+    recordCheck(suite, found != nullptr, "level 2 has an enemy to test with");
+    if (found == nullptr) {
+        return false;
+    }
+    run.bugId = found->getId();
+    if (run.owlGivenUp) {
+        return true;
+    }
+
+    Hero* owl =
+        owlFor(suite, run, "50 random enemy steps never land on a tree or leave the window");
+    if (owl == nullptr) {
+        return true;
+    }
+    // Out of the bug's way, so that its steps go only where the map lets them.
+    placeOwlAt(owl, vq::Vector(200, 200), expected::facingUp);
+    Enemy* bug = run.bug();
+    if (bug == nullptr) {
+        recordCheck(suite, false, "50 random enemy steps never land on a tree or leave the window",
+                    "the enemy is no longer in the world");
+        return true;
+    }
+    checkRandomSteps(suite, *bug);
+    if (checkBugWalksOver(suite, run, seedType)) {
+        checkBugWalksOver(suite, run, mapExitType);
+    }
+    return true;
 }
 
 // ---- Death by a bug, initials, and the next run -------------------------------------------
 
-// False when no tile was found for the owl to hop from, which ends the suite.
-bool checkDeathByBug(SuiteResult& suite, Hero* owl, Enemy* bug) {
-    const Approach run = findFreeRun(owl, 1);
-    recordCheck(suite, run.found, "found a free tile with a free tile next to it");
-    if (!run.found) {
+const GameOver* deathScreen(int64_t id) {
+    return dynamic_cast<const GameOver*>(objectWithId(gameOverType, id));
+}
+
+// Checks 57-58, while the death screen asks for initials.
+void checkDigitInitials(SuiteResult& suite, int64_t screenId) {
+    stepFrames(expected::deathScreenDelayFrames);
+    tapKey(Key::Backspace);
+    tapKey(Key::Num7);
+    tapKey(Key::Numpad4);
+    typeText("Z");
+    typeText("Q");
+    const GameOver* screen = deathScreen(screenId);
+    const std::string initials = screen == nullptr ? std::string() : screen->getInitials();
+    recordCheck(suite, initials == "74Z",
+                "initials take digits from either number row, and a 4th character is ignored",
+                "initials: " + initials);
+    tapKey(Key::Enter);
+    const std::vector<HighScoreEntry> table = loadHighScores();
+    recordCheck(suite, !table.empty() && table.front().name == "74Z",
+                "initials made of digits are saved",
+                "saved name: " + (table.empty() ? std::string("none") : table.front().name));
+}
+
+// Checks 54-58. False when no tile was found for the owl to hop from, which ends the suite.
+bool checkDeathByBug(SuiteResult& suite, Run& run) {
+    const char* foundTile = "found a free tile with a free tile next to it";
+    Hero* owl = owlFor(suite, run, foundTile);
+    if (owl == nullptr) {
+        return false;
+    }
+    const Approach tile = findFreeRun(owl, 1);
+    recordCheck(suite, tile.found, foundTile);
+    if (!tile.found) {
         return false;
     }
 
-    placeOwlAt(owl, run.stand, run.direction);
-    const char* killed = "hopping into an enemy kills the owl";
-    // The bug keeps its own pace while the owl turns; it may have got there first.
-    if (owlLost(suite, owl, killed)) {
-        return false;
+    if (run.bug() == nullptr) {
+        // Only after the game was set up again on level 1, which has no bug of its own.
+        run.bugId = (new Enemy())->getId();
     }
-    bug->setPosition(tileFrom(run.stand, run.direction));
+    // Off the window while the owl turns, so that it cannot step onto the owl first.
+    run.bug()->setPosition(vq::Vector(200, 200));
+    placeOwlAt(owl, tile.stand, tile.direction);
+    const char* killed = "hopping into an enemy kills the owl";
+    owl = owlFor(suite, run, killed);
+    if (owl == nullptr) {
+        return true;
+    }
+    Enemy* bug = run.bug();
+    if (bug == nullptr) {
+        recordCheck(suite, false, killed, "the enemy is no longer in the world");
+        return true;
+    }
+    bug->setPosition(tileFrom(tile.stand, tile.direction));
     const int32_t moves = owl->getMoves();
     sendKey(Key::W, KeyAction::Pressed);
     sendKey(Key::W, KeyAction::Released);
     stepFrames(1);
     recordCheck(suite, countOf(gameOverType) == 1 && countOf(heroType) == 0, killed);
 
-    GameOver* screen = newestGameOver();
+    const GameOver* screen = newestGameOver();
     const int32_t shownMoves = screen != nullptr ? screen->getMoves() : -1;
     recordCheck(suite, shownMoves == moves + 1, "death screen move count includes the fatal hop",
                 "moves before the fatal hop: " + numberText(moves) +
                     " death screen: " + numberText(shownMoves));
-
     if (screen != nullptr && screen->isAskingInitials()) {
-        stepFrames(deathScreenWaitFrames);
-        tapKey(Key::Backspace);
-        tapKey(Key::Num7);
-        tapKey(Key::Numpad4);
-        typeText("Z");
-        typeText("Q");
-        const std::string initials =
-            stillInWorld(screen, gameOverType) ? screen->getInitials() : std::string();
-        recordCheck(suite, initials == "74Z",
-                    "initials take digits from either number row, and a 4th character is "
-                    "ignored",
-                    "initials: " + initials);
-        tapKey(Key::Enter);
-        const std::vector<HighScoreEntry> table = loadHighScores();
-        recordCheck(suite, !table.empty() && table.front().name == "74Z",
-                    "initials made of digits are saved",
-                    "saved name: " + (table.empty() ? std::string("none") : table.front().name));
+        checkDigitInitials(suite, screen->getId());
     }
     return true;
 }
@@ -717,7 +959,7 @@ void checkTwoHopsIntoTree(SuiteResult& suite, Hero* owl) {
     recordCheck(suite, screens == 1, "two hops into a tree in one frame give one death screen",
                 "death screens: " + numberText(screens));
 
-    stepFrames(deathScreenWaitFrames);
+    stepFrames(expected::deathScreenDelayFrames);
     typeText("ZZZ");
     tapKey(Key::Enter);
     const std::vector<HighScoreEntry> table = loadHighScores();
@@ -730,7 +972,7 @@ void checkTwoHopsIntoTree(SuiteResult& suite, Hero* owl) {
 // ---- The high-score table's ties and limits -----------------------------------------------
 
 HighScoreEntry run(int32_t seeds, int32_t levels, double time) {
-    return HighScoreEntry{seeds, levels, time, blankName};
+    return HighScoreEntry{seeds, levels, time, expected::unnamedRun};
 }
 
 std::string rankText(int32_t rank) {
@@ -791,7 +1033,9 @@ void checkTableFiles(SuiteResult& suite) {
 
     writeHighScoreFile(std::string("seeds,levels,time\n") + "9,2,30.00\r\n8,1,20.00\n");
     const std::vector<HighScoreEntry> unnamed = loadHighScores();
-    recordCheck(suite, unnamed.size() == 2 && unnamed[0].name == blankName && unnamed[1].seeds == 8,
+    recordCheck(suite,
+                unnamed.size() == 2 && unnamed[0].name == expected::unnamedRun &&
+                    unnamed[1].seeds == 8,
                 "a table saved before names existed loads with --- names, including Windows line "
                 "endings",
                 rowsLoaded(unnamed));
@@ -800,8 +1044,8 @@ void checkTableFiles(SuiteResult& suite) {
                        "ABC,9,2,30.00\n7,1,20.00\nab,5,0,1.00\n");
     const std::vector<HighScoreEntry> mixed = loadHighScores();
     recordCheck(suite,
-                mixed.size() == 3 && mixed[0].name == "ABC" && mixed[1].name == blankName &&
-                    mixed[2].name == blankName,
+                mixed.size() == 3 && mixed[0].name == "ABC" &&
+                    mixed[1].name == expected::unnamedRun && mixed[2].name == expected::unnamedRun,
                 "a table mixing named and unnamed rows loads every row, and a bad saved name "
                 "shows as ---",
                 rowsLoaded(mixed));
@@ -840,19 +1084,31 @@ bool runFromTitleScreen(SuiteResult& suite) {
     if (!checkTitleScreen(suite)) {
         return false;
     }
-    Hero* owl = checkRunMap(suite);
-    if (owl == nullptr || !checkTurnsAndSeeds(suite, owl) || !checkEdgesAndLastSeed(suite, owl) ||
-        !checkExitWithHopHeld(suite, owl)) {
+    Run run;
+    if (!checkRunMap(suite, run)) {
         return false;
+    }
+    // A group that loses the owl has set the game up again for the next one; when that failed,
+    // the groups that need the owl are skipped (the failed check's detail says so).
+    checkTurnsAndSeeds(suite, run);
+    if (!run.owlGivenUp) {
+        checkEdgesAndLastSeed(suite, run);
+    }
+    if (!run.owlGivenUp) {
+        checkExitWithHopHeld(suite, run);
     }
     checkBugTables(suite);
-    Enemy* bug = checkLevelTwoBug(suite, owl);
-    if (bug == nullptr || !checkDeathByBug(suite, owl, bug)) {
+    if (!checkLevelTwoBug(suite, run)) {
         return false;
     }
-    // The first owl is gone from here on.
-    if (Hero* next = checkSecondRun(suite)) {
-        checkTwoHopsIntoTree(suite, next);
+    if (!run.owlGivenUp) {
+        if (!checkDeathByBug(suite, run)) {
+            return false;
+        }
+        // The first owl is gone from here on.
+        if (Hero* next = checkSecondRun(suite)) {
+            checkTwoHopsIntoTree(suite, next);
+        }
     }
     checkTieRules(suite);
     checkFullTable(suite);

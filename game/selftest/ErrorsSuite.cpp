@@ -12,7 +12,6 @@
 #include "game/level/LevelFlow.hpp"
 #include "game/level/MapBuilder.hpp"
 #include "game/mapgen/MapSettings.hpp"
-#include "game/mapgen/MapStage.hpp"
 #include "game/play/Enemy.hpp"
 #include "game/play/Hero.hpp"
 #include "game/play/MapExit.hpp"
@@ -23,6 +22,7 @@
 #include "game/selftest/Fixture.hpp"
 #include "game/selftest/Suites.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -60,54 +60,96 @@ void clearGameOver() {
 struct BadSettings {
     const char* description;
     void (*spoil)(MapSettings&);
+    // What the generation log must say about the field made bad: without it a map that failed
+    // for some other reason would pass for a caught setting.
+    const char* message;
 };
+
+// Whether the messages hold the one wanted; the detail names what they held instead.
+bool holdsMessage(const std::vector<std::string>& messages, const std::string& wanted,
+                  std::string& detail) {
+    if (std::find(messages.begin(), messages.end(), wanted) != messages.end()) {
+        return true;
+    }
+    detail = "expected the generation log to hold \"" + wanted + "\"; it held:";
+    for (const std::string& message : messages) {
+        detail += " \"" + message + "\"";
+    }
+    if (messages.empty()) {
+        detail += " nothing";
+    }
+    return false;
+}
 
 // Checks 2-11: each spoils the game's own settings in one way.
 void invalidSettings(SuiteResult& suite) {
     const BadSettings cases[] = {
-        {"a map width of 0 is caught", [](MapSettings& s) { s.mapWidth = 0; }},
-        {"a negative map height is caught", [](MapSettings& s) { s.mapHeight = -5; }},
+        {"a map width of 0 is caught", [](MapSettings& s) { s.mapWidth = 0; },
+         "generate map error:4 invalid configured map width. must be at least 1. value is: 0"},
+        {"a negative map height is caught", [](MapSettings& s) { s.mapHeight = -5; },
+         "generate map error:2 invalid configured map height. must be at least 1. value is: -5"},
         {"a generation timeout of 0 seconds is caught",
-         [](MapSettings& s) { s.timeoutSeconds = 0; }},
+         [](MapSettings& s) { s.timeoutSeconds = 0; },
+         "generate map error:1 invalid configured timeout. must be at least 1 second. value is: "
+         "0"},
         {"building 0 objects per frame is caught",
-         [](MapSettings& s) { s.perFrameObjectCount = 0; }},
-        {"a negative seed count is caught", [](MapSettings& s) { s.minSeeds = -3; }},
+         [](MapSettings& s) { s.perFrameObjectCount = 0; },
+         "buildMap: error 8 invalid per frame object construction count, must be at least one, "
+         "give count of: 0!"},
+        {"a negative seed count is caught", [](MapSettings& s) { s.minSeeds = -3; },
+         "generate map error:26 invalid configured min seeds. must be at least 1. value is: -3"},
         {"more min seeds than max seeds is caught",
          [](MapSettings& s) {
              s.minSeeds = 40;
              s.maxSeeds = 10;
-         }},
+         },
+         "generate map error:28 invalid configured seeds. min seeds must be less than max seeds. "
+         "min seeds is: 40 max seeds is: 10"},
         {"more seeds than the map has room for is caught",
-         [](MapSettings& s) { s.maxSeeds = 100000; }},
+         [](MapSettings& s) { s.maxSeeds = 100000; },
+         "generate map error:31 invalid configured seeds. must be less than map area -2. max "
+         "seeds is: 100000 map area is: 1378"},
         {"more min rooms than max rooms is caught",
          [](MapSettings& s) {
              s.minRooms = 9;
              s.maxRooms = 2;
-         }},
+         },
+         "generate map error:29 invalid configured rooms. min must not be more than max. min is: "
+         "9 max is: 2"},
         {"a min room width above the max is caught",
          [](MapSettings& s) {
              s.minRoomWidth = 20;
              s.maxRoomWidth = 5;
-         }},
+         },
+         "generate map error:29 invalid configured room width. min must not be more than max. "
+         "min is: 20 max is: 5"},
         {"more min random trees than max is caught",
          [](MapSettings& s) {
              s.minRandTrees = 200;
              s.maxRandTrees = 10;
-         }},
+         },
+         "generate map error:29 invalid configured random trees. min must not be more than max. "
+         "min is: 200 max is: 10"},
     };
     for (const BadSettings& bad : cases) {
         MapSettings settings = gameMapSettings();
         bad.spoil(settings);
-        recordCheck(suite, settingsAreRefused(settings), bad.description);
+        std::vector<std::string> messages;
+        const bool refused = settingsAreRefused(settings, &messages);
+        std::string detail;
+        const bool named = holdsMessage(messages, bad.message, detail);
+        recordCheck(suite, refused && named, bad.description, detail);
     }
 }
 
 // Check 12.
 void mapWithoutOwl(SuiteResult& suite) {
-    auto* builder = new MapBuilder();
-    const int32_t result = builder->startGenerateMap(gameMapSettings(), nullptr);
+    auto* started = new MapBuilder();
+    const int64_t builderId = started->getId();
+    const int32_t result = started->startGenerateMap(gameMapSettings(), nullptr);
     stepFrames(5);
-    const bool notFinished = builder->getStage() <= stageValue(MapStage::WaitingForThreadExit);
+    auto* builder = dynamic_cast<MapBuilder*>(objectWithId(mapBuilderType, builderId));
+    const bool notFinished = builder == nullptr || builder->getStage() <= expected::generatedStage;
     recordCheck(suite, notFinished && countMapObjects() == 0,
                 "starting a map with no owl is refused",
                 "startGenerateMap returned " + numberText(result));
@@ -140,7 +182,7 @@ bool titleScreen(SuiteResult& suite) {
 
     tapKey(Key::Z);
     stepFrames(1);
-    recordCheck(suite, menuUntouched(TitleScreen::optionPlay),
+    recordCheck(suite, menuUntouched(expected::optionPlay),
                 "title screen ignores keys that aren't menu keys");
 
     stepFrame(Key::Q, KeyAction::Released, 1);
@@ -204,7 +246,7 @@ bool owlStaysAfterHop(const vq::Vector& p) {
     if (owl == nullptr) {
         return false;
     }
-    placeOwlAt(owl, p, Hero::facingLeft);
+    placeOwlAt(owl, p, expected::facingLeft);
     tapKey(Key::W);
     return newestOwl() != nullptr && samePosition(owlPosition(), p);
 }
@@ -259,6 +301,56 @@ void owlIgnoresBadInput(SuiteResult& suite) {
 
 // ---- Map objects and bugs -----------------------------------------------------------------
 
+// Check 27: the owl's flag is found clear and set, as the owl does before it starts a new map;
+// then the owl meets the same exit again, as on a second hop onto it, and must leave it alone.
+void exitUsedOnce(SuiteResult& suite) {
+    auto* exit = new MapExit();
+    const bool wasClear = !exit->isUsed();
+    exit->setUsed(true);
+
+    Hero* owl = newestOwl();
+    const MapBuilder* builder = newestMapBuilder();
+    const int64_t builderBefore = builder == nullptr ? -1 : builder->getId();
+    const int32_t buildersBefore = count(mapBuilderType);
+    const int32_t mapsBefore = owl == nullptr ? -1 : owl->getMaps();
+    if (owl != nullptr) {
+        exit->setPosition(owl->getPosition());
+        owl->eventHandler(vq::EventCollision(owl, exit, owl->getPosition()));
+    }
+    builder = newestMapBuilder();
+    const int64_t builderAfter = builder == nullptr ? -1 : builder->getId();
+    owl = newestOwl();
+    const int32_t mapsAfter = owl == nullptr ? -1 : owl->getMaps();
+    const bool refused = owl != nullptr && exit->isUsed() && mapsAfter == mapsBefore &&
+                         builderAfter == builderBefore && count(mapBuilderType) == buildersBefore;
+    std::string detail;
+    if (!refused) {
+        detail = "second use: flag " + std::string(exit->isUsed() ? "set" : "clear") +
+                 ", maps: " + numberText(mapsBefore) + " -> " + numberText(mapsAfter) +
+                 ", newest map builder id: " + numberText(builderBefore) + " -> " +
+                 numberText(builderAfter);
+    }
+    recordCheck(suite, wasClear && refused, "an exit can only start one new map", detail);
+    vq::WorldManager::getInstance().markForDelete(exit);
+    stepFrames(1);
+}
+
+// The interval a bug from spawnEnemies was given, or -1 when none was spawned. Each spawned bug
+// is removed again at once, so that none walks into the checks after this one.
+int32_t spawnedInterval(int32_t moveInterval) {
+    const Hero* owl = newestOwl();
+    if (owl == nullptr || spawnEnemies(1, moveInterval, owl) != 1) {
+        return -1;
+    }
+    auto* bug = dynamic_cast<Enemy*>(newestOfType(enemyType));
+    if (bug == nullptr) {
+        return -1;
+    }
+    const int32_t interval = bug->getMoveInterval();
+    vq::WorldManager::getInstance().markForDelete(bug);
+    return interval;
+}
+
 // Checks 26-30.
 void usedTwiceAndBadLevels(SuiteResult& suite) {
     auto* seed = new Seed();
@@ -267,12 +359,7 @@ void usedTwiceAndBadLevels(SuiteResult& suite) {
     recordCheck(suite, first && !second, "a seed can only be collected once");
     stepFrames(1);
 
-    auto* exit = new MapExit();
-    const bool wasClear = !exit->isUsed();
-    exit->setUsed(true);
-    recordCheck(suite, wasClear, "an exit can only start one new map");
-    vq::WorldManager::getInstance().markForDelete(exit);
-    stepFrames(1);
+    exitUsedOnce(suite);
 
     recordCheck(suite, enemiesForLevel(0) == 0 && enemiesForLevel(-3) == 0,
                 "level 0 or a negative level has no enemies");
@@ -284,10 +371,17 @@ void usedTwiceAndBadLevels(SuiteResult& suite) {
                 "an enemy with nowhere to go stays put",
                 "enemy at " + positionText(bug->getPosition()));
 
-    recordCheck(suite, bug->getMoveInterval() == 30 && enemyIntervalForLevel(-3) == 30,
+    const int32_t normal = expected::slowestEnemyInterval;
+    const int32_t withZero = spawnedInterval(0);
+    const int32_t withMinusFive = spawnedInterval(-5);
+    recordCheck(suite,
+                bug->getMoveInterval() == normal && enemyIntervalForLevel(-3) == normal &&
+                    withZero == normal && withMinusFive == normal,
                 "an enemy move interval below 1 is ignored, and a bad level number gives the "
                 "normal interval",
-                "interval: " + numberText(bug->getMoveInterval()));
+                "interval: " + numberText(bug->getMoveInterval()) +
+                    ", spawned with 0: " + numberText(withZero) +
+                    ", spawned with -5: " + numberText(withMinusFive) + " (-1: not spawned)");
     vq::WorldManager::getInstance().markForDelete(bug);
     stepFrames(1);
 }
@@ -301,7 +395,7 @@ bool deathScreenAsking() {
 
 // Checks 35-36, while the death screen asks for initials.
 void initialsPrompt(SuiteResult& suite) {
-    stepFrames(GameOver::inputDelayFrames);
+    stepFrames(expected::deathScreenDelayFrames);
     tapKey(Key::Space);
     tapKey(Key::Escape);
     tapKey(Key::Period);
@@ -329,7 +423,10 @@ void killedByABug(SuiteResult& suite) {
     placeOwlAt(owl, run.stand, run.direction);
     auto* bug = new Enemy();
     bug->setPosition(tileFrom(run.stand, run.direction));
-    vq::WorldManager::getInstance().moveObject(bug, owl->getPosition());
+    // Found again: the owl may have left the world during the frames of placing it.
+    const Hero* placed = newestOwl();
+    vq::WorldManager::getInstance().moveObject(bug, placed == nullptr ? run.stand
+                                                                      : placed->getPosition());
     stepFrames(1);
     const int32_t owlsLeft = count(heroType);
     recordCheck(suite, owlsLeft == 0 && newestGameOver() != nullptr,
@@ -367,7 +464,7 @@ void missingAndMalformedFiles(SuiteResult& suite) {
 // Checks 39-40.
 void unrankedRun(SuiteResult& suite) {
     writeHighScoreFile(fullTableText());
-    const int32_t rank = saveRun(HighScoreEntry{1, 0, 99.0, blankName});
+    const int32_t rank = saveRun(HighScoreEntry{1, 0, 99.0, expected::unnamedRun});
     recordCheck(suite, rank == -1, "a run worse than a full top 10 isn't ranked",
                 "rank: " + numberText(rank));
     recordCheck(suite, readHighScoreFile() == fullTableText(),
@@ -383,12 +480,12 @@ struct BadRun {
 void refusedRuns(SuiteResult& suite) {
     const double infinity = std::numeric_limits<double>::infinity();
     const BadRun cases[] = {
-        {"a run with negative seeds is refused", {-4, 1, 10.0, blankName}},
-        {"a run with negative levels is refused", {4, -1, 10.0, blankName}},
-        {"a run with a negative time is refused", {4, 1, -10.0, blankName}},
+        {"a run with negative seeds is refused", {-4, 1, 10.0, expected::unnamedRun}},
+        {"a run with negative levels is refused", {4, -1, 10.0, expected::unnamedRun}},
+        {"a run with a negative time is refused", {4, 1, -10.0, expected::unnamedRun}},
         {"a run with a time that isn't a number is refused",
-         {4, 1, std::numeric_limits<double>::quiet_NaN(), blankName}},
-        {"a run with an infinite time is refused", {4, 1, infinity, blankName}},
+         {4, 1, std::numeric_limits<double>::quiet_NaN(), expected::unnamedRun}},
+        {"a run with an infinite time is refused", {4, 1, infinity, expected::unnamedRun}},
     };
     deleteHighScoreFile();
     for (const BadRun& bad : cases) {
@@ -408,7 +505,7 @@ void badNamesAndSavedValues(SuiteResult& suite) {
     const std::vector<HighScoreEntry> table = loadHighScores();
     bool allBlank = table.size() == 3;
     for (const HighScoreEntry& entry : table) {
-        allBlank = allBlank && entry.name == blankName;
+        allBlank = allBlank && entry.name == expected::unnamedRun;
     }
     std::string detail = "rows: " + numberText(static_cast<int64_t>(table.size()));
     if (!table.empty()) {

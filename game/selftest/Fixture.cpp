@@ -18,7 +18,6 @@
 #include "game/play/Hero.hpp"
 #include "game/play/MapExit.hpp"
 #include "game/play/Seed.hpp"
-#include "game/play/TileSteps.hpp"
 #include "game/play/Tree.hpp"
 #include "game/screens/GameOver.hpp"
 #include "game/screens/HighScores.hpp"
@@ -47,9 +46,8 @@ namespace {
 constexpr int64_t nanosPerMilli = 1'000'000;
 constexpr int32_t measuredFrames = 30;
 constexpr int32_t mapWaitFrames = 300;
-// A builder's stage above this has finished generating; above builtStage it has built the map.
-constexpr int32_t generatedStage = 6;
-constexpr int32_t builtStage = 9;
+using expected::builtStage;
+using expected::generatedStage;
 constexpr const char* groundType = "Ground";
 
 using Tile = std::pair<long, long>;
@@ -72,7 +70,8 @@ bool insideGrid(const Tile& tile) {
 }
 
 Tile neighbour(const Tile& tile, size_t direction) {
-    return {tile.first + tileSteps[direction][0], tile.second + tileSteps[direction][1]};
+    return {tile.first + expected::tileSteps[direction][0],
+            tile.second + expected::tileSteps[direction][1]};
 }
 
 std::set<Tile> tilesOfType(const std::string& type) {
@@ -238,6 +237,15 @@ vq::Object* newestOfType(const std::string& type) {
     return newest;
 }
 
+vq::Object* objectWithId(const std::string& type, int64_t id) {
+    for (vq::Object* object : vq::WorldManager::getInstance().objectsByType(type)) {
+        if (object->getId() == id) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
 Hero* newestOwl() {
     return dynamic_cast<Hero*>(newestOfType(heroType));
 }
@@ -309,16 +317,36 @@ std::string describeMapBuilder() {
            ", build finished: " + yesNo(stage > builtStage);
 }
 
-bool settingsAreRefused(const MapSettings& settings) {
+bool settingsAreRefused(const MapSettings& settings, std::vector<std::string>* messages) {
     clearOldMap();
     stepFrames(1);
     // Stands where the owl would, so that the builder has someone to place.
     auto* standIn = new vq::Object();
-    auto* builder = new MapBuilder();
-    builder->startGenerateMap(MapSettings(settings), standIn);
-    stepFrames(30);
-    const bool refused = builder->getStage() <= builtStage && countMapObjects() == 0;
-    vq::WorldManager::getInstance().markForDelete(builder);
+    auto* started = new MapBuilder();
+    const int64_t builderId = started->getId();
+    started->startGenerateMap(MapSettings(settings), standIn);
+    // Found afresh after every frame: nothing but this function should remove the builder, but
+    // a game that does must not make the harness read a deleted object.
+    const auto builder = [builderId] {
+        return dynamic_cast<MapBuilder*>(objectWithId(mapBuilderType, builderId));
+    };
+    for (int32_t frame = 0; frame < 30; ++frame) {
+        stepFrames(1);
+        const MapBuilder* live = builder();
+        const GenerationLog* log = live == nullptr ? nullptr : live->getRun().getGenerationLog();
+        if (messages == nullptr || log == nullptr) {
+            continue;
+        }
+        for (const std::string& message : log->errors()) {
+            if (std::find(messages->begin(), messages->end(), message) == messages->end()) {
+                messages->push_back(message);
+            }
+        }
+    }
+    MapBuilder* live = builder();
+    const bool refused =
+        (live == nullptr || live->getStage() <= builtStage) && countMapObjects() == 0;
+    vq::WorldManager::getInstance().markForDelete(live);
     vq::WorldManager::getInstance().markForDelete(standIn);
     stepFrames(1);
     return refused;
@@ -379,7 +407,7 @@ int32_t countUnreachableSeeds(const vq::Vector& start, bool& exitReached) {
     while (!stack.empty()) {
         const Tile tile = stack.back();
         stack.pop_back();
-        for (size_t direction = 0; direction < tileSteps.size(); ++direction) {
+        for (size_t direction = 0; direction < expected::tileSteps.size(); ++direction) {
             const Tile next = neighbour(tile, direction);
             if (!insideGrid(next) || trees.count(next) != 0 || !visited.insert(next).second) {
                 continue;
@@ -415,7 +443,7 @@ int32_t hopDistance(const vq::Vector& from, const vq::Vector& to) {
         if (tile == goal) {
             return hops;
         }
-        for (size_t direction = 0; direction < tileSteps.size(); ++direction) {
+        for (size_t direction = 0; direction < expected::tileSteps.size(); ++direction) {
             const Tile next = neighbour(tile, direction);
             if (!insideGrid(next) || trees.count(next) != 0 || distance.count(next) != 0) {
                 continue;
@@ -430,8 +458,8 @@ int32_t hopDistance(const vq::Vector& from, const vq::Vector& to) {
 }
 
 vq::Vector tileFrom(const vq::Vector& p, int32_t direction, int32_t count) {
-    const vq::Vector step = tileStep(static_cast<size_t>(direction));
-    return p + step * static_cast<float>(count);
+    const auto& step = expected::tileSteps[static_cast<size_t>(direction)];
+    return p + vq::Vector(static_cast<float>(step[0] * count), static_cast<float>(step[1] * count));
 }
 
 bool isInsidePlayArea(const vq::Vector& p) {
@@ -489,8 +517,48 @@ Approach findFreeRun(const vq::Object* owl, int32_t length) {
     return {};
 }
 
+Approach findExitApproach(std::string& note) {
+    note.clear();
+    const Approach approach = findApproach(newestOwl(), mapExitType);
+    const vq::Object* exit = newestOfType(mapExitType);
+    if (approach.found || exit == nullptr || newestOwl() == nullptr) {
+        return approach;
+    }
+    const vq::Vector exitAt = exit->getPosition();
+    for (int32_t direction = 0; direction < 4; ++direction) {
+        const vq::Vector stand = tileFrom(exitAt, direction, -1);
+        for (vq::Object* seed : vq::WorldManager::getInstance().objectsByType(seedType)) {
+            if (samePosition(seed->getPosition(), stand) && isInsidePlayArea(stand)) {
+                note = "no free tile next to the exit at " + positionText(exitAt) +
+                       "; took the seed at " + positionText(stand) + " off the map";
+                vq::WorldManager::getInstance().markForDelete(seed);
+                stepFrames(1);
+                // Found afresh: the frame may have taken the owl.
+                const Hero* owl = newestOwl();
+                return owl == nullptr ? Approach{} : findApproach(owl, mapExitType);
+            }
+        }
+    }
+    return approach;
+}
+
+int32_t freeNeighbour(const vq::Object* owl, const vq::Vector& p) {
+    for (int32_t direction = 0; direction < 4; ++direction) {
+        if (isFreeTile(owl, tileFrom(p, direction))) {
+            return direction;
+        }
+    }
+    return -1;
+}
+
 void turnOwlTo(Hero* owl, int32_t facing) {
-    for (int32_t taps = 0; taps < 4 && owl->getFacing() != facing; ++taps) {
+    const int64_t owlId = owl->getId();
+    for (int32_t taps = 0; taps < 4; ++taps) {
+        // Found afresh after every tap: an owl that died meanwhile must not be read.
+        const auto* live = dynamic_cast<const Hero*>(objectWithId(heroType, owlId));
+        if (live == nullptr || live->getFacing() == facing) {
+            return;
+        }
         tapKey(vq::Key::D);
     }
 }
@@ -585,7 +653,7 @@ void typeText(const std::string& text) {
 }
 
 void finishDeathScreen() {
-    stepFrames(GameOver::inputDelayFrames);
+    stepFrames(expected::deathScreenDelayFrames);
     const GameOver* screen = newestGameOver();
     if (screen != nullptr && screen->isAskingInitials()) {
         typeText("TST");

@@ -10,6 +10,7 @@
 #include "game/mapgen/MapSettings.hpp"
 #include "game/selftest/SuiteResult.hpp"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,38 @@ class Object;
 namespace nivlet {
 
 class MapBuilder;
+
+// The numbers the checks hold the game to. The harness keeps its own copies instead of reading
+// the game's constants, so that a game whose numbers drift fails its checks instead of being
+// followed by them.
+namespace expected {
+
+// One map tile in each direction, in window cells: up, right, down, left. A tile is two columns
+// wide and one row high.
+inline constexpr std::array<std::array<int32_t, 2>, 4> tileSteps{
+    {{0, -1}, {2, 0}, {0, 1}, {-2, 0}}};
+// The owl's facings, numbered as the directions above.
+inline constexpr int32_t facingUp = 0;
+inline constexpr int32_t facingRight = 1;
+inline constexpr int32_t facingDown = 2;
+inline constexpr int32_t facingLeft = 3;
+// The title screen's menu, top to bottom.
+inline constexpr int32_t optionPlay = 0;
+inline constexpr int32_t optionControls = 1;
+inline constexpr int32_t optionHighScores = 2;
+inline constexpr int32_t optionQuit = 3;
+// Frames a bug waits between steps on levels 1 to 4, and at the fastest.
+inline constexpr int32_t slowestEnemyInterval = 30;
+inline constexpr int32_t fastestEnemyInterval = 9;
+// Map builder stages: above generatedStage a map has been generated, above builtStage built.
+inline constexpr int32_t generatedStage = 6;
+inline constexpr int32_t builtStage = 9;
+// Frames the death screen ignores keys for after it appears.
+inline constexpr int32_t deathScreenDelayFrames = 30;
+// The name a run is saved under when it has no valid initials.
+inline constexpr const char* unnamedRun = "---";
+
+} // namespace expected
 
 // Frames stepped by the harness so far; the value before each increment is the step count of
 // that frame's step event.
@@ -70,6 +103,9 @@ FrameTimes measureFrames();
 
 // The object of this type with the highest id, or none.
 vq::Object* newestOfType(const std::string& type);
+// The object of this type with this id while it is in the world, or none. Objects are found
+// afresh by id after frames have passed, since the game may have removed one in the meantime.
+vq::Object* objectWithId(const std::string& type, int64_t id);
 Hero* newestOwl();
 TitleScreen* newestTitleScreen();
 GameOver* newestGameOver();
@@ -97,7 +133,9 @@ bool waitForMap();
 std::string describeMapBuilder();
 // Whether a map started with these settings fails to build within 30 frames and leaves no map
 // objects. Clears the old map first and removes its own builder and stand-in owl afterwards.
-bool settingsAreRefused(const MapSettings& settings);
+// When messages is given, it receives every message the builder's generation log held at the
+// end of one of those frames (the log is replaced at each retry, so it is read every frame).
+bool settingsAreRefused(const MapSettings& settings, std::vector<std::string>* messages = nullptr);
 // Clears the old map, generates one with these settings for owl and waits for it.
 bool buildMapWith(const MapSettings& settings, vq::Object* owl);
 // Sorted "type x y" texts of every tree, seed and exit, then "owl x y" last.
@@ -136,8 +174,14 @@ Approach findApproach(const vq::Object* owl, const std::string& type);
 Approach findSeedWithRunway(const vq::Object* owl);
 // The first free tile (rows top down, even columns) with length free tiles ahead of it.
 Approach findFreeRun(const vq::Object* owl, int32_t length);
+// findApproach for the exit and the newest owl. The generator may wall the exit in with trees
+// and seeds, which the owl would collect its way through; then the first seed next to it is
+// taken off the map (one frame) to leave a free tile, and note says so. Otherwise note is empty.
+Approach findExitApproach(std::string& note);
+// The first direction (0 to 3) whose neighbouring tile of p is free for the owl, or -1.
+int32_t freeNeighbour(const vq::Object* owl, const vq::Vector& p);
 
-// Taps D until the owl faces the wanted way (at most 4 taps).
+// Taps D until the owl faces the wanted way (at most 4 taps, fewer if the owl leaves the world).
 void turnOwlTo(Hero* owl, int32_t facing);
 // Puts the owl on p without moving it through the world, turns it, then steps 3 frames.
 void placeOwlAt(Hero* owl, const vq::Vector& p, int32_t facing);

@@ -156,8 +156,12 @@ bool levelTimeHasOneDecimal(std::string& shown) {
 // Checks 16-24. False when the map was not built or there is no owl.
 bool firstMap(SuiteResult& suite) {
     const bool built = waitForMap();
-    recordCheck(suite, built, "the first map finishes building", describeMapBuilder());
-    if (!built || newestOwl() == nullptr) {
+    // Without an owl nothing after this can run, so a missing owl fails this check instead of
+    // ending the suite unreported.
+    const bool owlThere = newestOwl() != nullptr;
+    recordCheck(suite, built && owlThere, "the first map finishes building",
+                describeMapBuilder() + (owlThere ? "" : ", no owl in the world"));
+    if (!built || !owlThere) {
         return false;
     }
     const int32_t seeds = count(seedType);
@@ -187,22 +191,31 @@ bool firstMap(SuiteResult& suite) {
 // Checks 25-30.
 void turningAndOneHop(SuiteResult& suite) {
     tapKey(Key::D);
-    recordCheck(suite, owlFacing() == Hero::facingDown,
+    recordCheck(suite, owlFacing() == expected::facingDown,
                 "D turns the owl right (from facing right to facing down)");
     tapKey(Key::A);
-    recordCheck(suite, owlFacing() == Hero::facingRight,
+    recordCheck(suite, owlFacing() == expected::facingRight,
                 "A turns the owl left (back to facing right)");
     recordCheck(suite, owlMoves() == 2, "each turn counts as a move",
                 "moves: " + numberText(owlMoves()));
 
     Hero* owl = newestOwl();
-    int32_t direction = -1;
-    for (int32_t d = 0; d < 4 && owl != nullptr && direction < 0; ++d) {
-        if (isFreeTile(owl, tileFrom(owl->getPosition(), d))) {
-            direction = d;
+    int32_t direction = owl == nullptr ? -1 : freeNeighbour(owl, owl->getPosition());
+    std::string moved;
+    if (owl != nullptr && direction < 0) {
+        // The generator may start the owl boxed in by trees and seeds, which it collects its way
+        // out through; the hop is then checked from the first tile with a free tile beside it.
+        const Approach run = findFreeRun(owl, 1);
+        if (run.found) {
+            moved = "no free tile next to the owl's start " + positionText(owl->getPosition()) +
+                    "; moved it to " + positionText(run.stand) +
+                    ", the first tile with a free tile next to it";
+            placeOwlAt(owl, run.stand, owl->getFacing());
+            owl = newestOwl();
+            direction = owl == nullptr ? -1 : freeNeighbour(owl, owl->getPosition());
         }
     }
-    recordCheck(suite, direction >= 0, "the owl has a free tile next to it");
+    recordCheck(suite, direction >= 0, "the owl has a free tile next to it", moved);
     if (direction < 0) {
         return;
     }
@@ -300,28 +313,35 @@ void aSeed(SuiteResult& suite) {
                 statusDetail(1, before - 1, owlMoves(), 0));
 }
 
+// The bug's position while it is in the world; found by id, as frames pass between reads.
+vq::Vector bugPosition(int64_t bugId) {
+    const vq::Object* bug = objectWithId(enemyType, bugId);
+    return bug == nullptr ? vq::Vector(-1.0f, -1.0f) : bug->getPosition();
+}
+
 // Check 58: one step every 30 frames.
-void enemyPace(SuiteResult& suite, const Enemy* bug) {
-    const vq::Vector start = bug->getPosition();
+void enemyPace(SuiteResult& suite, int64_t bugId) {
+    const vq::Vector start = bugPosition(bugId);
     int32_t framesToMove = 0;
-    while (framesToMove < 31 && samePosition(bug->getPosition(), start)) {
+    while (framesToMove < 31 && samePosition(bugPosition(bugId), start)) {
         stepFrames(1);
         ++framesToMove;
     }
-    const vq::Vector firstStop = bug->getPosition();
+    const vq::Vector firstStop = bugPosition(bugId);
     stepFrames(29);
-    const bool stayed = samePosition(bug->getPosition(), firstStop);
+    const bool stayed = samePosition(bugPosition(bugId), firstStop);
     stepFrames(1);
-    const vq::Vector secondStop = bug->getPosition();
+    const vq::Vector secondStop = bugPosition(bugId);
     const float dx = std::fabs(secondStop.getX() - firstStop.getX());
     const float dy = std::fabs(secondStop.getY() - firstStop.getY());
     const bool oneTile = (std::fabs(dx - 2.0f) < 0.001f && dy < 0.001f) ||
                          (dx < 0.001f && std::fabs(dy - 1.0f) < 0.001f);
-    recordCheck(suite, framesToMove <= 30 && stayed && oneTile,
-                "the enemy steps one tile every 30 frames (1 s)",
-                "frames to first move: " + numberText(framesToMove) + ", waited 29 more frames: " +
-                    (stayed ? "didn't move" : "moved") + ", then moved from " +
-                    positionText(firstStop) + " to " + positionText(secondStop));
+    recordCheck(
+        suite, framesToMove <= 30 && stayed && oneTile && objectWithId(enemyType, bugId) != nullptr,
+        "the enemy steps one tile every 30 frames (1 s)",
+        "frames to first move: " + numberText(framesToMove) +
+            ", waited 29 more frames: " + (stayed ? "didn't move" : "moved") +
+            ", then moved from " + positionText(firstStop) + " to " + positionText(secondStop));
 }
 
 // Checks 54-58.
@@ -335,7 +355,9 @@ void levelTwoEnemy(SuiteResult& suite) {
     const int32_t hops = hopDistance(owlPosition(), bug->getPosition());
     recordCheck(suite, hops > 9, "the enemy spawns at least 10 hops from the owl",
                 "hops from the owl: " + numberText(hops));
-    recordCheck(suite, bug->getMoveInterval() == enemyIntervalForLevel(2),
+    recordCheck(suite,
+                bug->getMoveInterval() == enemyIntervalForLevel(2) &&
+                    bug->getMoveInterval() == expected::slowestEnemyInterval,
                 "the level 2 enemy uses level 2's move interval (30 frames)",
                 "interval: " + numberText(bug->getMoveInterval()));
     bool onMapPiece = false;
@@ -346,13 +368,14 @@ void levelTwoEnemy(SuiteResult& suite) {
     }
     recordCheck(suite, !onMapPiece, "the enemy spawns on a free tile (no tree, seed or exit)",
                 "enemy at " + positionText(bug->getPosition()));
-    enemyPace(suite, bug);
+    enemyPace(suite, bug->getId());
 }
 
 // Checks 44-58.
 void exitAndLevelTwo(SuiteResult& suite) {
-    const Approach approach = findApproach(newestOwl(), mapExitType);
-    recordCheck(suite, approach.found, "found the exit and a free tile next to it");
+    std::string note;
+    const Approach approach = findExitApproach(note);
+    recordCheck(suite, approach.found, "found the exit and a free tile next to it", note);
     if (!approach.found) {
         return;
     }
@@ -435,18 +458,29 @@ void deathScreenTotals(SuiteResult& suite, const GameOver& screen, int32_t seeds
                 "saved runs: " + numberText(static_cast<int64_t>(loadHighScores().size())));
 }
 
+// The death screen while it is in the world; found by id, as frames pass between reads.
+const GameOver* deathScreen(int64_t id) {
+    return dynamic_cast<const GameOver*>(objectWithId(gameOverType, id));
+}
+
 // Checks 69-77.
-void initialsAndSaving(SuiteResult& suite, const GameOver& screen, int32_t seeds, int32_t maps) {
-    stepFrames(30);
+void initialsAndSaving(SuiteResult& suite, int64_t screenId, int32_t seeds, int32_t maps) {
+    const GameOver* screen = deathScreen(screenId);
+    const double runTime = screen == nullptr ? -1.0 : screen->getRunTime();
+    stepFrames(expected::deathScreenDelayFrames);
     typeText("ABX");
     tapKey(Key::Backspace);
     typeText("C");
-    recordCheck(suite, screen.getInitials() == "ABC",
+    screen = deathScreen(screenId);
+    const std::string initials = screen == nullptr ? "(no death screen)" : screen->getInitials();
+    recordCheck(suite, initials == "ABC",
                 "letters type the initials and backspace removes the last one",
-                "initials: " + screen.getInitials());
+                "initials: " + initials);
     tapKey(Key::Enter);
-    recordCheck(suite, !screen.isAskingInitials() && screen.getRank() == 0,
-                "enter saves the run with its initials", "rank: " + numberText(screen.getRank()));
+    screen = deathScreen(screenId);
+    const int32_t rank = screen == nullptr ? -1 : screen->getRank();
+    recordCheck(suite, screen != nullptr && !screen->isAskingInitials() && rank == 0,
+                "enter saves the run with its initials", "rank: " + numberText(rank));
 
     const std::vector<HighScoreEntry> saved = loadHighScores();
     recordCheck(suite, saved.size() == 1, "the run is saved to the high score table",
@@ -458,16 +492,15 @@ void initialsAndSaving(SuiteResult& suite, const GameOver& screen, int32_t seeds
         recordCheck(suite, run.seeds == seeds && run.levels == maps,
                     "the saved run has the run's seeds and levels",
                     "saved seeds: " + numberText(run.seeds) + " levels: " + numberText(run.levels));
-        recordCheck(suite, std::fabs(run.time - screen.getRunTime()) < 0.01,
-                    "the saved run has the run's time",
-                    "saved: " + fixedText(run.time) + " run: " + fixedText(screen.getRunTime()));
+        recordCheck(suite, std::fabs(run.time - runTime) < 0.01, "the saved run has the run's time",
+                    "saved: " + fixedText(run.time) + " run: " + fixedText(runTime));
     }
     const std::string file = readHighScoreFile();
     recordCheck(suite, file.size() > 22 && file.rfind("name,seeds,levels,time\n", 0) == 0,
                 "the high score file starts with its header row");
-    const int32_t rank = saveRun(HighScoreEntry{seeds + 5, 0, 99.0, "---"});
-    recordCheck(suite, rank == 0, "a run with more seeds is ranked above the saved one",
-                "rank: " + numberText(rank));
+    const int32_t better = saveRun(HighScoreEntry{seeds + 5, 0, 99.0, expected::unnamedRun});
+    recordCheck(suite, better == 0, "a run with more seeds is ranked above the saved one",
+                "rank: " + numberText(better));
     const std::vector<HighScoreEntry> table = loadHighScores();
     recordCheck(suite, table.size() == 2 && table[0].seeds == seeds + 5 && table[1].seeds == seeds,
                 "the high score table is saved best first");
@@ -475,7 +508,7 @@ void initialsAndSaving(SuiteResult& suite, const GameOver& screen, int32_t seeds
 
 // Checks 78-81.
 void backToTitle(SuiteResult& suite) {
-    stepFrames(30);
+    stepFrames(expected::deathScreenDelayFrames);
     tapKey(Key::Space);
     stepFrames(1);
     recordCheck(suite, newestTitleScreen() != nullptr && newestGameOver() == nullptr,
@@ -517,7 +550,7 @@ bool playOneGame(SuiteResult& suite) {
     }
     const GameOver& screen = *newestGameOver();
     deathScreenTotals(suite, screen, seeds, maps);
-    initialsAndSaving(suite, screen, seeds, maps);
+    initialsAndSaving(suite, screen.getId(), seeds, maps);
     backToTitle(suite);
     return true;
 }

@@ -14,7 +14,7 @@ top="$(cd "$1" && pwd)"
 build="$2"
 dev_build="${3:-$2-dev}"
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" bash "$0" "$@"
 fi
 
 work="$(mktemp -d)"

@@ -172,7 +172,8 @@ protected:
     }
     static vq::DisplayManager& display() { return vq::DisplayManager::getInstance(); }
 
-    // Left edge of the background of the character composed n-th in this frame.
+    // Left edge of the background of the character composed n-th in this frame: the whole pixel
+    // nearest the cell's edge.
     static float cellLeft(size_t n, size_t verticesPerChar) {
         return display().vertexAt(n * verticesPerChar).x;
     }
@@ -189,7 +190,8 @@ TEST_F(ObjectDrawTest, ObjectWithoutSpriteShowsCentredPlaceholder) {
     // "<UO>" is four wide, so centring on column 10 starts it at column 8.
     const float cellWidth = display().charWidth();
     for (size_t n = 0; n < 4; ++n) {
-        EXPECT_NEAR(cellLeft(n, glyphVertices), cellWidth * (8.0f + static_cast<float>(n)), 0.01f);
+        EXPECT_EQ(cellLeft(n, glyphVertices),
+                  std::round(cellWidth * (8.0f + static_cast<float>(n))));
         // The glyph half of every character carries the fallback colour.
         EXPECT_EQ(display().vertexAt(n * glyphVertices + 6).color, vq::fallbackRgba);
     }

@@ -1,5 +1,6 @@
 #include "game/play/Hero.hpp"
 
+#include "engine/core/Clock.hpp"
 #include "engine/events/EventCollision.hpp"
 #include "engine/loop/GameManager.hpp"
 #include "game/level/EventMapGenDone.hpp"
@@ -19,12 +20,23 @@ namespace {
 using vq::Key;
 using vq::KeyAction;
 
+// A clock that stands still: the status line's level time must not depend on how long a busy
+// machine takes between creating the owl and drawing its first frame.
+int64_t frozenClock() {
+    return 0;
+}
+
 class HeroTest : public vqtest::PlayFixture {
 protected:
     void SetUp() override {
         PlayFixture::SetUp();
+        Hero::setClockSource(frozenClock);
         owl = new Hero();
         owl->setPosition(vq::Vector(40, 12));
+    }
+    void TearDown() override {
+        Hero::setClockSource(vq::steadyNanos);
+        PlayFixture::TearDown();
     }
     void tapHop() { frame({{Key::W, KeyAction::Pressed}, {Key::W, KeyAction::Released}}); }
     float column() const { return owl->getPosition().x; }
