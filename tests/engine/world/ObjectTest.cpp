@@ -3,6 +3,7 @@
 #include "engine/events/EventStep.hpp"
 #include "engine/resources/Sprite.hpp"
 
+#include <cmath>
 #include <memory>
 #include <ostream>
 
