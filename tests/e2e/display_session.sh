@@ -20,7 +20,7 @@ fail() {
 # Starts Xvfb with one screen of the given size on a free display number; sets DISPLAY.
 start_server() {
     rm -f displayfd
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3> displayfd > xvfb.out 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3> displayfd > xvfb.out 2>&1 &
     server=$!
     for _ in $(seq 1 200); do
         [ -s displayfd ] && break

@@ -12,7 +12,7 @@ compiler="$3"
 prefix_path="$4"
 sanitize="$5"
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" bash "$0" "$@"
 fi
 
 work="$(mktemp -d)"

@@ -6,9 +6,7 @@
 #include <X11/Xutil.h>
 #endif
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace vq {
 
@@ -67,16 +65,7 @@ bool NativeDisplay::open(std::string& reason) {
         reason = "no X display to open the window on (DISPLAY is not set)";
         return false;
     }
-    // A busy server now and then refuses a connection it takes a moment later; one that cannot
-    // be reached at all still fails within a fraction of a second.
-    constexpr int attempts = 3;
-    for (int attempt = 1; attempt <= attempts; ++attempt) {
-        connection = XOpenDisplay(name);
-        if (connection != nullptr || attempt == attempts) {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    connection = XOpenDisplay(name);
     if (connection == nullptr) {
         reason = std::string("cannot connect to the X display \"") + name + "\"";
         return false;
