@@ -4,6 +4,7 @@
 #include "engine/core/LogManager.hpp"
 #include "engine/display/CameraManager.hpp"
 #include "engine/display/CanvasPlacement.hpp"
+#include "engine/display/detail/DisplayManagerAccess.hpp"
 #include "engine/display/detail/NativeDisplay.hpp"
 #include "engine/display/detail/SfmlAdapter.hpp"
 
@@ -1058,41 +1059,6 @@ int32_t DisplayManager::swapBuffers() {
     return 0;
 }
 
-void DisplayManager::setClockSource(ClockSource source) {
-    clock = source != nullptr ? source : steadyNanos;
-}
-
-std::vector<Rgba> DisplayManager::readShownPixels() const {
-    if (!isStarted()) {
-        return {};
-    }
-    const sf::Vector2u size = impl->window->getSize();
-    return impl->native.readPixels(nativeHandle(*impl->window), static_cast<int32_t>(size.x),
-                                   static_cast<int32_t>(size.y));
-}
-
-void DisplayManager::discardFrame() {
-    impl->used = 0;
-}
-
-size_t DisplayManager::vertexCount() const {
-    return impl->used;
-}
-
-ComposedVertex DisplayManager::vertexAt(size_t index) const {
-    ComposedVertex result;
-    if (index >= impl->used) {
-        return result;
-    }
-    const sf::Vertex& vertex = impl->vertices[index];
-    result.x = vertex.position.x;
-    result.y = vertex.position.y;
-    result.color = Rgba{vertex.color.r, vertex.color.g, vertex.color.b, vertex.color.a};
-    result.u = vertex.texCoords.x;
-    result.v = vertex.texCoords.y;
-    return result;
-}
-
 int32_t DisplayManager::getColumns() const {
     return isStarted() ? columns : -1;
 }
@@ -1154,6 +1120,58 @@ Vector DisplayManager::cellAtWindowPixel(int32_t x, int32_t y) const {
 
 sf::RenderWindow* DisplayManagerAccess::window(const DisplayManager& display) {
     return display.isStarted() ? display.impl->window.get() : nullptr;
+}
+
+size_t DisplayManagerAccess::vertexCount(const DisplayManager& display) {
+    return display.impl->used;
+}
+
+ComposedVertex DisplayManagerAccess::vertexAt(const DisplayManager& display, size_t index) {
+    ComposedVertex result;
+    if (index >= display.impl->used) {
+        return result;
+    }
+    const sf::Vertex& vertex = display.impl->vertices[index];
+    result.x = vertex.position.x;
+    result.y = vertex.position.y;
+    result.color = Rgba{vertex.color.r, vertex.color.g, vertex.color.b, vertex.color.a};
+    result.u = vertex.texCoords.x;
+    result.v = vertex.texCoords.y;
+    return result;
+}
+
+void DisplayManagerAccess::discardFrame(DisplayManager& display) {
+    display.impl->used = 0;
+}
+
+int32_t DisplayManagerAccess::characterSize(const DisplayManager& display) {
+    return display.characterSize;
+}
+
+int64_t DisplayManagerAccess::redrawCount(const DisplayManager& display) {
+    return display.redrawCount;
+}
+
+int64_t DisplayManagerAccess::reusedFrameCount(const DisplayManager& display) {
+    return display.reusedFrameCount;
+}
+
+void DisplayManagerAccess::setFrameShortcuts(DisplayManager& display, bool enabled) {
+    display.frameShortcuts = enabled;
+}
+
+void DisplayManagerAccess::setClockSource(DisplayManager& display, ClockSource source) {
+    display.clock = source != nullptr ? source : steadyNanos;
+}
+
+std::vector<Rgba> DisplayManagerAccess::readShownPixels(const DisplayManager& display) {
+    if (!display.isStarted()) {
+        return {};
+    }
+    const sf::Vector2u size = display.impl->window->getSize();
+    return display.impl->native.readPixels(nativeHandle(*display.impl->window),
+                                           static_cast<int32_t>(size.x),
+                                           static_cast<int32_t>(size.y));
 }
 
 } // namespace vq

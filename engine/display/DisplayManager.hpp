@@ -9,19 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace vq {
-
-/// A composed vertex in the engine's own types: pixels of the canvas as shown (1472 x 960 times
-/// the window's scale, from the canvas's top-left corner), colour, glyph-texture pixels.
-struct ComposedVertex {
-    float x = 0.0f; ///< Canvas pixels from the left edge, as shown.
-    float y = 0.0f; ///< Canvas pixels from the top edge, as shown.
-    Rgba color;     ///< The vertex colour.
-    float u = 0.0f; ///< Glyph-texture column, in texture pixels.
-    float v = 0.0f; ///< Glyph-texture row, in texture pixels.
-};
 
 /// The program's one window, used as a grid of 115 x 30 character cells on a canvas of 1472 x
 /// 960 pixels. The window may have any size: the canvas is scaled by the same factor across and
@@ -109,34 +98,6 @@ public:
     /// The font file opened by the next startUp, instead of defaultFontFile.
     void setFontFile(const std::string& path) { fontFileOverride = path; }
 
-    /// Number of vertices composed for the current frame (12 per glyph, 6 per blank cell).
-    size_t vertexCount() const;
-    /// One composed vertex, in the order appended; index must be below vertexCount().
-    ComposedVertex vertexAt(size_t index) const;
-    /// Drops the composed frame without showing it (for measuring composition on its own).
-    void discardFrame();
-    /// The glyphs' size in pixels as rasterised for the present scale; 0 while stopped.
-    int32_t getCharacterSize() const { return characterSize; }
-
-    /// Frames drawn on the window since start-up.
-    int64_t getRedrawCount() const { return redrawCount; }
-    /// Frames left on the window unchanged since start-up.
-    int64_t getReusedFrameCount() const { return reusedFrameCount; }
-    /// The shortcuts (keeping an unchanged frame, drawing only the cells that changed into the
-    /// kept picture of the canvas, leaving out background rectangles that would only cover
-    /// background) are on by default. Off, every frame is drawn whole as composed straight onto
-    /// the window: the picture the shortcuts must reproduce (within 1/255 per channel, as drawing
-    /// through the kept picture rounds its blending differently).
-    void setFrameShortcuts(bool enabled) { frameShortcuts = enabled; }
-    /// A clock in nanoseconds.
-    using ClockSource = int64_t (*)();
-    /// The clock, in nanoseconds, that decides when an unchanged frame is drawn again anyway;
-    /// null sets the steady clock back.
-    void setClockSource(ClockSource source);
-    /// What the window shows, row by row from its top-left pixel; empty while stopped or when the
-    /// window system cannot say.
-    std::vector<Rgba> readShownPixels() const;
-
     /// The window's oldest pending event in the engine's terms; none when its queue is empty or
     /// the display is stopped. A press of F11 also asks for the switch to or from full screen.
     /// The input manager reads the window through it; a game receives input as events instead.
@@ -146,7 +107,7 @@ public:
     void setKeyRepeat(bool enabled);
 
 private:
-    // Tests reach the window itself through the adapter's access type.
+    // The engine's own tests and benchmarks look inside through it.
     friend struct DisplayManagerAccess;
 
     DisplayManager();
@@ -174,7 +135,7 @@ private:
     bool fullScreen = false;
     bool fullScreenWanted = false;
     bool keyRepeat = true;
-    ClockSource clock;
+    int64_t (*clock)();
     int64_t redrawCount = 0;
     int64_t reusedFrameCount = 0;
     // widthPixels / columns and heightPixels / rows, kept while started so drawing need not

@@ -24,8 +24,6 @@ class RenderWindow;
 // is the one display file that knows which SFML it is built with.
 namespace vq {
 
-class DisplayManager;
-
 // The desktop's current video mode, in pixels.
 struct DesktopSize {
     int32_t width = 0;
@@ -80,10 +78,5 @@ std::optional<WindowEvent> pollWindowEvent(sf::RenderWindow& window);
 Key engineKey(sf::Keyboard::Key key);
 // The engine's button for a library button; the extra buttons are Undefined.
 MouseButton engineButton(sf::Mouse::Button button);
-
-// The display manager's window, for tests that act on the window itself; none while stopped.
-struct DisplayManagerAccess {
-    static sf::RenderWindow* window(const DisplayManager& display);
-};
 
 } // namespace vq
