@@ -3,6 +3,7 @@
 #include "engine/core/InputTypes.hpp"
 #include "engine/display/CanvasPlacement.hpp"
 #include "engine/display/WindowEvent.hpp"
+#include "engine/display/detail/GlyphGeometry.hpp"
 
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
@@ -50,20 +51,6 @@ bool sizeRenderTexture(sf::RenderTexture& texture, int32_t widthPixels, int32_t 
 uint64_t nativeHandle(const sf::RenderWindow& window);
 
 bool openFontFile(sf::Font& font, const std::string& path);
-
-// A glyph's bounds relative to the baseline, its advance to the next glyph and its rectangle in
-// the font's glyph texture.
-struct GlyphMetrics {
-    float left = 0.0f;
-    float top = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-    float textureLeft = 0.0f;
-    float textureTop = 0.0f;
-    float textureWidth = 0.0f;
-    float textureHeight = 0.0f;
-    float advance = 0.0f;
-};
 
 // The bold glyph of a code point at the given size, without outline.
 GlyphMetrics boldGlyph(const sf::Font& font, uint32_t codePoint, uint32_t characterSize);
