@@ -4,6 +4,7 @@
 // 3840 x 2160 (xvfb-run -s "-screen 0 3840x2160x24") measures scale 2.
 #include "engine/display/CameraManager.hpp"
 #include "engine/display/DisplayManager.hpp"
+#include "engine/display/detail/DisplayManagerAccess.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -53,8 +54,8 @@ void composeFullWindow(benchmark::State& state) {
     }
     for (auto _ : state) {
         composeWindow(display);
-        benchmark::DoNotOptimize(display.vertexCount());
-        display.discardFrame();
+        benchmark::DoNotOptimize(vq::DisplayManagerAccess::vertexCount(display));
+        vq::DisplayManagerAccess::discardFrame(display);
     }
     reportCharacters(state);
 }

@@ -2,6 +2,7 @@
 // into objects.
 #include "engine/core/Clock.hpp"
 #include "engine/display/DisplayManager.hpp"
+#include "engine/display/detail/DisplayManagerAccess.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/events/EventStep.hpp"
 #include "engine/events/TimerManager.hpp"
@@ -100,8 +101,9 @@ void BM_GameFrame(benchmark::State& state) {
         world.update();
         world.draw();
         state.PauseTiming();
-        state.counters["vertices"] = static_cast<double>(display.vertexCount());
-        display.discardFrame();
+        state.counters["vertices"] =
+            static_cast<double>(vq::DisplayManagerAccess::vertexCount(display));
+        vq::DisplayManagerAccess::discardFrame(display);
         state.ResumeTiming();
     }
     state.counters["objects"] = world.objectCount();

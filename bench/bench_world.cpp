@@ -2,6 +2,7 @@
 // and the collision walk of one hop, each among 2,000 objects.
 #include "engine/display/CameraManager.hpp"
 #include "engine/display/DisplayManager.hpp"
+#include "engine/display/detail/DisplayManagerAccess.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/Object.hpp"
@@ -82,13 +83,13 @@ void BM_WorldUpdateAndDraw(benchmark::State& state) {
     fillWorld(vq::DisplayManager::windowRows);
     vq::WorldManager& world = vq::WorldManager::getInstance();
     vq::DisplayManager& display = vq::DisplayManager::getInstance();
-    display.discardFrame();
+    vq::DisplayManagerAccess::discardFrame(display);
     size_t vertices = 0;
     for (auto _ : state) {
         world.update();
         world.draw();
-        vertices = display.vertexCount();
-        display.discardFrame();
+        vertices = vq::DisplayManagerAccess::vertexCount(display);
+        vq::DisplayManagerAccess::discardFrame(display);
     }
     state.counters["objects"] = world.objectCount();
     state.counters["chars_per_frame"] = static_cast<double>(vertices) / 12.0;

@@ -4,7 +4,10 @@
 #include "engine/core/LogManager.hpp"
 #include "engine/display/CameraManager.hpp"
 #include "engine/display/CanvasPlacement.hpp"
+#include "engine/display/detail/DisplayManagerAccess.hpp"
+#include "engine/display/detail/GlyphGeometry.hpp"
 #include "engine/display/detail/NativeDisplay.hpp"
+#include "engine/display/detail/OverdrawTrim.hpp"
 #include "engine/display/detail/SfmlAdapter.hpp"
 
 #include <SFML/Graphics.hpp>
@@ -25,7 +28,6 @@ namespace {
 
 constexpr size_t backgroundVertices = 6;
 constexpr size_t glyphVertices = 6;
-constexpr size_t quadVertices = 6;
 // An unchanged frame is still drawn again after this long, whatever the window system says.
 constexpr int64_t repaintIntervalNanos = 1'000'000'000;
 #if defined(__GLIBC__)
@@ -45,125 +47,8 @@ constexpr size_t initialVertexRoom = static_cast<size_t>(DisplayManager::windowC
                                      (DisplayManager::windowRows + 1) *
                                      (backgroundVertices + glyphVertices);
 
-// A glyph's rectangle relative to its cell's top-left corner, already grown by one pixel on
-// every side, with the matching rectangle in the glyph texture.
-struct GlyphQuad {
-    float left = 0.0f;
-    float top = 0.0f;
-    float right = 0.0f;
-    float bottom = 0.0f;
-    float textureLeft = 0.0f;
-    float textureTop = 0.0f;
-    float textureRight = 0.0f;
-    float textureBottom = 0.0f;
-};
-
 sf::Color toSfColor(const Rgba& rgba) {
     return sf::Color(rgba.r, rgba.g, rgba.b, rgba.a);
-}
-
-bool isBlank(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n';
-}
-
-void putVertex(sf::Vertex& vertex, float x, float y, sf::Color color, float u, float v) {
-    vertex.position.x = x;
-    vertex.position.y = y;
-    vertex.color = color;
-    vertex.texCoords.x = u;
-    vertex.texCoords.y = v;
-}
-
-// Two triangles: (left, top), (right, top), (left, bottom), (left, bottom), (right, top),
-// (right, bottom). Every vertex is stored outright rather than copied from one already written:
-// reading freshly stored vertices back stalls the store buffer and doubled the cost of a frame.
-void writeQuad(sf::Vertex* out, float left, float top, float right, float bottom, sf::Color color,
-               float textureLeft, float textureTop, float textureRight, float textureBottom) {
-    putVertex(out[0], left, top, color, textureLeft, textureTop);
-    putVertex(out[1], right, top, color, textureRight, textureTop);
-    putVertex(out[2], left, bottom, color, textureLeft, textureBottom);
-    putVertex(out[3], left, bottom, color, textureLeft, textureBottom);
-    putVertex(out[4], right, top, color, textureRight, textureTop);
-    putVertex(out[5], right, bottom, color, textureRight, textureBottom);
-}
-
-// An axis-aligned rectangle in window pixels; empty when it has no area.
-struct Area {
-    float left = 0.0f;
-    float top = 0.0f;
-    float right = 0.0f;
-    float bottom = 0.0f;
-
-    bool isEmpty() const { return !(left < right && top < bottom); }
-    bool contains(const Area& other) const {
-        return other.left >= left && other.right <= right && other.top >= top &&
-               other.bottom <= bottom;
-    }
-    Area intersect(const Area& other) const {
-        return Area{std::max(left, other.left), std::max(top, other.top),
-                    std::min(right, other.right), std::min(bottom, other.bottom)};
-    }
-    void include(const Area& other) {
-        if (other.isEmpty()) {
-            return;
-        }
-        if (isEmpty()) {
-            *this = other;
-            return;
-        }
-        left = std::min(left, other.left);
-        top = std::min(top, other.top);
-        right = std::max(right, other.right);
-        bottom = std::max(bottom, other.bottom);
-    }
-};
-
-Area areaOfQuad(const sf::Vertex* quad) {
-    return Area{quad[0].position.x, quad[0].position.y, quad[5].position.x, quad[5].position.y};
-}
-
-// The cells a rectangle paints pixels of: columns first..last and rows top..bottom; none when
-// first > last.
-struct CellRange {
-    int32_t first = 0;
-    int32_t last = -1;
-    int32_t top = 0;
-    int32_t bottom = -1;
-
-    bool isEmpty() const { return first > last || top > bottom; }
-};
-
-// The first whole pixel a rectangle's edge at e paints, as the rasteriser decides it.
-int32_t firstPixel(float e) {
-    return static_cast<int32_t>(std::ceil(e - 0.5f));
-}
-
-// The index of the cell holding a pixel, given the cells' whole-pixel edges (count + 1 of them,
-// the first 0); the guess from the average size is off by at most one.
-int32_t cellOfPixel(const std::vector<int32_t>& edges, float size, int32_t pixel) {
-    const auto count = static_cast<int32_t>(edges.size()) - 1;
-    auto cell =
-        std::clamp(static_cast<int32_t>((static_cast<float>(pixel) + 0.5f) / size), 0, count - 1);
-    while (cell > 0 && edges[static_cast<size_t>(cell)] > pixel) {
-        --cell;
-    }
-    while (cell < count - 1 && edges[static_cast<size_t>(cell) + 1] <= pixel) {
-        ++cell;
-    }
-    return cell;
-}
-
-// The cells whose pixels lie within [from, to) along one axis, as first and last index.
-bool cellsAlong(const std::vector<int32_t>& edges, float size, float from, float to, int32_t& first,
-                int32_t& last) {
-    const int32_t begin = std::max(firstPixel(from), 0);
-    const int32_t end = std::min(firstPixel(to), edges.back());
-    if (begin >= end) {
-        return false;
-    }
-    first = cellOfPixel(edges, size, begin);
-    last = cellOfPixel(edges, size, end - 1);
-    return true;
 }
 
 } // namespace
@@ -190,10 +75,6 @@ struct DisplayManager::Impl {
     std::vector<sf::Vertex> drawList;
     std::vector<Area> marked;
     std::vector<CellRange> quadCells;
-    int32_t markColumns = 0;
-    int32_t markRows = 0;
-    float markCellWidth = 1.0f;
-    float markCellHeight = 1.0f;
 
     // Looking a glyph up in the font costs a map search per character; the frame only ever
     // uses one size and 256 code points, so their quads are kept here. A font's glyph
@@ -212,8 +93,7 @@ struct DisplayManager::Impl {
     int32_t windowWidth = -1;
     int32_t windowHeight = -1;
     bool placementChanged = false;
-    std::vector<int32_t> columnEdges;
-    std::vector<int32_t> rowEdges;
+    CellGrid grid;
 
     // The picture of the canvas that the window shows, and for the frame composed now and the
     // one drawn into the picture last, the composed rectangles over each cell, in drawing order
@@ -273,66 +153,11 @@ struct DisplayManager::Impl {
             glyphSize = size;
         }
         if (!glyphKnown[ch]) {
-            glyphs[ch] = makeQuad(boldGlyph(font, ch, static_cast<uint32_t>(size)), size,
-                                  glyphCellWidth, glyphCellHeight);
+            glyphs[ch] = glyphQuad(boldGlyph(font, ch, static_cast<uint32_t>(size)), size,
+                                   glyphCellWidth, glyphCellHeight);
             glyphKnown[ch] = true;
         }
         return glyphs[ch];
-    }
-
-    static GlyphQuad makeQuad(const GlyphMetrics& metrics, int32_t size, float cellWidth,
-                              float cellHeight) {
-        // The baseline sits characterSize pixels below the cell's top, which keeps every glyph
-        // of the font between the cell's top and bottom edges. Across, the mono font's advance
-        // (16 pixels at 25) is wider than a cell (12.8), so the glyph is narrowed until its ink
-        // and the half texel around it that smooth sampling blends into the next pixels fit the
-        // cell, and centred in it. Then no background of a neighbour cuts a glyph off, and the
-        // background of a later character in the same cell hides all of it.
-        float scale = std::min(1.0f, cellWidth / (std::max(metrics.advance, metrics.width) + 1.0f));
-        float left = scale * (metrics.left - 1.0f);
-        float right = scale * (metrics.left + metrics.width + 1.0f);
-        // The rectangle holds the glyph's texels and a margin of one on each side; sampling
-        // reaches half a texel beyond the glyph. The bounds SFML reports may differ from the
-        // texel count by a fraction, so the texels decide.
-        const float texels = metrics.textureWidth + 2.0f;
-        float reach = (right - left) * (texels - 1.0f) / texels;
-        if (reach > cellWidth) {
-            scale *= cellWidth / reach;
-            left = scale * (metrics.left - 1.0f);
-            right = scale * (metrics.left + metrics.width + 1.0f);
-            reach = cellWidth;
-        }
-        // Centred on its advance; a glyph whose ink leaves the advance is moved back in.
-        float offset = (cellWidth - scale * metrics.advance) / 2.0f;
-        const float margin = (right - left - reach) / 2.0f;
-        const float reachLeft = offset + left + margin;
-        const float reachRight = offset + right - margin;
-        if (reachLeft < 0.0f) {
-            offset -= reachLeft;
-        } else if (reachRight > cellWidth) {
-            offset -= reachRight - cellWidth;
-        }
-        const auto baseline = static_cast<float>(size);
-        GlyphQuad quad;
-        quad.left = offset + left;
-        quad.top = baseline + metrics.top - 1.0f;
-        quad.right = offset + right;
-        quad.bottom = baseline + metrics.top + metrics.height + 1.0f;
-        quad.textureLeft = metrics.textureLeft - 1.0f;
-        quad.textureTop = metrics.textureTop - 1.0f;
-        quad.textureRight = metrics.textureLeft + metrics.textureWidth + 1.0f;
-        quad.textureBottom = metrics.textureTop + metrics.textureHeight + 1.0f;
-        // Rounding the size at other scales can leave a descender reaching below the cell (the
-        // emboldened bitmap is a little taller than the bounds it is placed by, so its last row
-        // of ink may reach into the margin); the glyph moves up by whole pixels, so the texels
-        // still meet the pixels as before.
-        const float below = std::ceil(quad.bottom - cellHeight);
-        if (below > 0.0f) {
-            const float shift = std::min(below, std::max(0.0f, quad.top + 1.0f));
-            quad.top -= shift;
-            quad.bottom -= shift;
-        }
-        return quad;
     }
 
     void forgetGlyphs() {
@@ -365,147 +190,28 @@ struct DisplayManager::Impl {
         haveShown = false;
     }
 
-    void startMarking(int32_t columns, int32_t rows, float cellWidth, float cellHeight) {
-        markColumns = columns;
-        markRows = rows;
-        markCellWidth = cellWidth;
-        markCellHeight = cellHeight;
-        marked.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), Area{});
-    }
-
-    Area cellArea(int32_t column, int32_t row) const {
-        const auto c = static_cast<size_t>(column);
-        const auto r = static_cast<size_t>(row);
-        return Area{static_cast<float>(columnEdges[c]), static_cast<float>(rowEdges[r]),
-                    static_cast<float>(columnEdges[c + 1]), static_cast<float>(rowEdges[r + 1])};
-    }
-
-    // Calls visit(index, cell area) for every cell the area overlaps. One cell of slack on each
-    // side absorbs rounding in the division; the exact overlap test decides.
-    template <typename Visit> void forCellsUnder(const Area& area, Visit visit) {
-        const auto firstColumn =
-            std::max(0, static_cast<int32_t>(std::floor(area.left / markCellWidth)) - 1);
-        const auto lastColumn = std::min(
-            markColumns - 1, static_cast<int32_t>(std::floor(area.right / markCellWidth)) + 1);
-        const auto firstRow =
-            std::max(0, static_cast<int32_t>(std::floor(area.top / markCellHeight)) - 1);
-        const auto lastRow = std::min(
-            markRows - 1, static_cast<int32_t>(std::floor(area.bottom / markCellHeight)) + 1);
-        for (int32_t row = firstRow; row <= lastRow; ++row) {
-            for (int32_t column = firstColumn; column <= lastColumn; ++column) {
-                const Area cell = cellArea(column, row);
-                if (!area.intersect(cell).isEmpty()) {
-                    visit(static_cast<size_t>(row) * static_cast<size_t>(markColumns) +
-                              static_cast<size_t>(column),
-                          cell);
-                }
-            }
-        }
-    }
-
-    void appendQuad(const sf::Vertex* quad) {
-        drawList.insert(drawList.end(), quad, quad + quadVertices);
-    }
-
-    // The composed frame with the same picture for fewer pixels. The canvas is cleared to the
-    // background colour, and a background rectangle paints that same colour, so it changes
-    // only the pixels where a glyph drawn before it in this frame left something else. Those
-    // pixels are tracked per cell as the bounding box of the glyph rectangles over the cell;
-    // each background rectangle shrinks to the box of what it covers of them, or goes when it
-    // covers none. Rectangles wholly outside the canvas go as well. With onlyChanged, the list
-    // paints the changed cells with background first and then holds only the rectangles over
-    // them, so a canvas that shows the frame before becomes this one.
+    // The composed frame with the same picture for fewer pixels (trimOverdraw); with
+    // onlyChanged, only what brings a picture of the frame before to this one.
     void buildDrawList(const Area& canvasArea, bool onlyChanged) {
-        drawList.clear();
-        std::fill(marked.begin(), marked.end(), Area{});
-        if (onlyChanged) {
-            appendChangedRuns();
-        }
-        for (size_t first = 0; first + quadVertices <= used; first += quadVertices) {
-            if (onlyChanged) {
-                const CellRange& cells = quadCells[first / quadVertices];
-                if (cells.isEmpty() || dirty[cellIndex(cells.first, cells.top)] == 0) {
-                    continue;
-                }
-            }
-            const sf::Vertex* quad = vertices.data() + first;
-            const Area area = areaOfQuad(quad).intersect(canvasArea);
-            if (area.isEmpty()) {
-                continue;
-            }
-            const bool plainBackground = quad[0].texCoords == sf::Vector2f(1.0f, 1.0f) &&
-                                         quad[5].texCoords == sf::Vector2f(1.0f, 1.0f) &&
-                                         quad[0].color == background;
-            if (!plainBackground) {
-                appendQuad(quad);
-                forCellsUnder(area, [&](size_t cell, const Area&) { marked[cell].include(area); });
-                continue;
-            }
-            Area needed;
-            forCellsUnder(area, [&](size_t cell, const Area& cellBox) {
-                needed.include(marked[cell].intersect(area));
-                // Once the rectangle covers everything marked inside the cell, the cell holds
-                // only background again.
-                if (area.contains(marked[cell].intersect(cellBox))) {
-                    marked[cell] = Area{};
-                }
-            });
-            if (needed.isEmpty()) {
-                continue;
-            }
-            sf::Vertex* out = &*drawList.insert(drawList.end(), quadVertices, sf::Vertex());
-            writeQuad(out, needed.left, needed.top, needed.right, needed.bottom, background, 1.0f,
-                      1.0f, 1.0f, 1.0f);
-        }
-    }
-
-    size_t cellIndex(int32_t column, int32_t row) const {
-        return static_cast<size_t>(row) * static_cast<size_t>(markColumns) +
-               static_cast<size_t>(column);
-    }
-
-    // One background rectangle per run of changed cells in a row.
-    void appendChangedRuns() {
-        for (int32_t row = 0; row < markRows; ++row) {
-            int32_t column = 0;
-            while (column < markColumns) {
-                if (dirty[cellIndex(column, row)] == 0) {
-                    ++column;
-                    continue;
-                }
-                const int32_t start = column;
-                while (column < markColumns && dirty[cellIndex(column, row)] != 0) {
-                    ++column;
-                }
-                const Area left = cellArea(start, row);
-                const Area right = cellArea(column - 1, row);
-                sf::Vertex* out = &*drawList.insert(drawList.end(), quadVertices, sf::Vertex());
-                writeQuad(out, left.left, left.top, right.right, right.bottom, background, 1.0f,
-                          1.0f, 1.0f, 1.0f);
-            }
-        }
+        const ChangedCells changed{quadCells, dirty};
+        trimOverdraw(grid, vertices.data(), used, canvasArea, background,
+                     onlyChanged ? &changed : nullptr, marked, drawList);
     }
 
     // For every composed rectangle the cells it paints pixels of, and for every cell the
     // rectangles over it in drawing order.
     void listCells() {
         const size_t quads = used / quadVertices;
-        const size_t cells = static_cast<size_t>(markColumns) * static_cast<size_t>(markRows);
+        const size_t cells = grid.cellCount();
         quadCells.resize(quads);
         cellStart.assign(cells + 1, 0);
         for (size_t q = 0; q < quads; ++q) {
             const sf::Vertex* quad = vertices.data() + q * quadVertices;
-            CellRange range;
-            if (!cellsAlong(columnEdges, markCellWidth, quad[0].position.x, quad[5].position.x,
-                            range.first, range.last) ||
-                !cellsAlong(rowEdges, markCellHeight, quad[0].position.y, quad[5].position.y,
-                            range.top, range.bottom)) {
-                range = CellRange{};
-            }
+            const CellRange range = grid.cellsOfQuad(quad);
             quadCells[q] = range;
             for (int32_t row = range.top; row <= range.bottom; ++row) {
                 for (int32_t column = range.first; column <= range.last; ++column) {
-                    ++cellStart[cellIndex(column, row) + 1];
+                    ++cellStart[grid.cellIndex(column, row) + 1];
                 }
             }
         }
@@ -518,7 +224,7 @@ struct DisplayManager::Impl {
             const CellRange& range = quadCells[q];
             for (int32_t row = range.top; row <= range.bottom; ++row) {
                 for (int32_t column = range.first; column <= range.last; ++column) {
-                    cellQuads[static_cast<size_t>(cellFill[cellIndex(column, row)]++)] =
+                    cellQuads[static_cast<size_t>(cellFill[grid.cellIndex(column, row)]++)] =
                         static_cast<int32_t>(q);
                 }
             }
@@ -550,7 +256,7 @@ struct DisplayManager::Impl {
     // Marks the cells to draw again: those that changed, and every cell a rectangle over one of
     // them reaches, since that rectangle is drawn again whole. Returns how many there are.
     size_t findChangedCells() {
-        const size_t cells = static_cast<size_t>(markColumns) * static_cast<size_t>(markRows);
+        const size_t cells = grid.cellCount();
         dirty.assign(cells, 0);
         dirtyQueue.clear();
         for (size_t cell = 0; cell < cells; ++cell) {
@@ -568,7 +274,7 @@ struct DisplayManager::Impl {
                 const CellRange& range = quadCells[static_cast<size_t>(cellQuads[k])];
                 for (int32_t row = range.top; row <= range.bottom; ++row) {
                     for (int32_t column = range.first; column <= range.last; ++column) {
-                        const size_t reached = cellIndex(column, row);
+                        const size_t reached = grid.cellIndex(column, row);
                         if (dirty[reached] == 0) {
                             dirty[reached] = 1;
                             dirtyQueue.push_back(static_cast<int32_t>(reached));
@@ -594,7 +300,7 @@ struct DisplayManager::Impl {
             return canvasValid;
         }
         listCells();
-        const size_t cells = static_cast<size_t>(markColumns) * static_cast<size_t>(markRows);
+        const size_t cells = grid.cellCount();
         const size_t changed = shownListsValid ? findChangedCells() : cells;
         std::swap(cellStart, shownCellStart);
         std::swap(cellQuads, shownCellQuads);
@@ -771,25 +477,26 @@ void DisplayManager::followWindowSize() {
     impl->windowHeight = height;
     impl->placementChanged = true;
     const CanvasPlacement placement = placeCanvas(width, height, widthPixels, heightPixels);
-    const bool rescaled = placement.scale != impl->placement.scale || impl->columnEdges.empty();
+    const bool rescaled =
+        placement.scale != impl->placement.scale || impl->grid.columnEdges.empty();
     impl->placement = placement;
     if (!rescaled) {
         return;
     }
     const float scale = placement.scale;
-    impl->columnEdges.resize(static_cast<size_t>(columns) + 1);
+    impl->grid.columnEdges.resize(static_cast<size_t>(columns) + 1);
     for (int32_t column = 0; column <= columns; ++column) {
-        impl->columnEdges[static_cast<size_t>(column)] =
+        impl->grid.columnEdges[static_cast<size_t>(column)] =
             static_cast<int32_t>(pixelEdge(cellWidth * static_cast<float>(column), scale));
     }
-    impl->rowEdges.resize(static_cast<size_t>(rows) + 1);
+    impl->grid.rowEdges.resize(static_cast<size_t>(rows) + 1);
     for (int32_t row = 0; row <= rows; ++row) {
-        impl->rowEdges[static_cast<size_t>(row)] =
+        impl->grid.rowEdges[static_cast<size_t>(row)] =
             static_cast<int32_t>(pixelEdge(cellHeight * static_cast<float>(row), scale));
     }
     // The canvas ends at its last cell's edge, so the cells tile it exactly.
-    impl->placement.width = impl->columnEdges.back();
-    impl->placement.height = impl->rowEdges.back();
+    impl->placement.width = impl->grid.columnEdges.back();
+    impl->placement.height = impl->grid.rowEdges.back();
     impl->placement.left = (width - impl->placement.width) / 2;
     impl->placement.top = (height - impl->placement.height) / 2;
     // The glyphs are rasterised at the size they are shown: 25 pixels at scale 1.
@@ -798,7 +505,10 @@ void DisplayManager::followWindowSize() {
     impl->forgetGlyphs();
     impl->glyphCellWidth = cellWidth * scale;
     impl->glyphCellHeight = cellHeight * scale;
-    impl->startMarking(columns, rows, cellWidth * scale, cellHeight * scale);
+    impl->grid.columns = columns;
+    impl->grid.rows = rows;
+    impl->grid.cellWidth = cellWidth * scale;
+    impl->grid.cellHeight = cellHeight * scale;
     impl->forgetCanvas();
 }
 
@@ -836,7 +546,7 @@ int32_t DisplayManager::startUp() {
     cellWidth = static_cast<float>(widthPixels) / static_cast<float>(columns);
     cellHeight = static_cast<float>(heightPixels) / static_cast<float>(rows);
     impl->placement = CanvasPlacement{};
-    impl->columnEdges.clear();
+    impl->grid.columnEdges.clear();
     impl->windowWidth = -1;
     impl->windowHeight = -1;
     impl->canvasUsable = true;
@@ -872,8 +582,8 @@ void DisplayManager::shutDown() {
     impl->font = sf::Font();
     impl->forgetGlyphs();
     impl->placement = CanvasPlacement{};
-    impl->columnEdges.clear();
-    impl->rowEdges.clear();
+    impl->grid.columnEdges.clear();
+    impl->grid.rowEdges.clear();
     widthPixels = 0;
     heightPixels = 0;
     columns = 0;
@@ -1058,41 +768,6 @@ int32_t DisplayManager::swapBuffers() {
     return 0;
 }
 
-void DisplayManager::setClockSource(ClockSource source) {
-    clock = source != nullptr ? source : steadyNanos;
-}
-
-std::vector<Rgba> DisplayManager::readShownPixels() const {
-    if (!isStarted()) {
-        return {};
-    }
-    const sf::Vector2u size = impl->window->getSize();
-    return impl->native.readPixels(nativeHandle(*impl->window), static_cast<int32_t>(size.x),
-                                   static_cast<int32_t>(size.y));
-}
-
-void DisplayManager::discardFrame() {
-    impl->used = 0;
-}
-
-size_t DisplayManager::vertexCount() const {
-    return impl->used;
-}
-
-ComposedVertex DisplayManager::vertexAt(size_t index) const {
-    ComposedVertex result;
-    if (index >= impl->used) {
-        return result;
-    }
-    const sf::Vertex& vertex = impl->vertices[index];
-    result.x = vertex.position.x;
-    result.y = vertex.position.y;
-    result.color = Rgba{vertex.color.r, vertex.color.g, vertex.color.b, vertex.color.a};
-    result.u = vertex.texCoords.x;
-    result.v = vertex.texCoords.y;
-    return result;
-}
-
 int32_t DisplayManager::getColumns() const {
     return isStarted() ? columns : -1;
 }
@@ -1154,6 +829,58 @@ Vector DisplayManager::cellAtWindowPixel(int32_t x, int32_t y) const {
 
 sf::RenderWindow* DisplayManagerAccess::window(const DisplayManager& display) {
     return display.isStarted() ? display.impl->window.get() : nullptr;
+}
+
+size_t DisplayManagerAccess::vertexCount(const DisplayManager& display) {
+    return display.impl->used;
+}
+
+ComposedVertex DisplayManagerAccess::vertexAt(const DisplayManager& display, size_t index) {
+    ComposedVertex result;
+    if (index >= display.impl->used) {
+        return result;
+    }
+    const sf::Vertex& vertex = display.impl->vertices[index];
+    result.x = vertex.position.x;
+    result.y = vertex.position.y;
+    result.color = Rgba{vertex.color.r, vertex.color.g, vertex.color.b, vertex.color.a};
+    result.u = vertex.texCoords.x;
+    result.v = vertex.texCoords.y;
+    return result;
+}
+
+void DisplayManagerAccess::discardFrame(DisplayManager& display) {
+    display.impl->used = 0;
+}
+
+int32_t DisplayManagerAccess::characterSize(const DisplayManager& display) {
+    return display.characterSize;
+}
+
+int64_t DisplayManagerAccess::redrawCount(const DisplayManager& display) {
+    return display.redrawCount;
+}
+
+int64_t DisplayManagerAccess::reusedFrameCount(const DisplayManager& display) {
+    return display.reusedFrameCount;
+}
+
+void DisplayManagerAccess::setFrameShortcuts(DisplayManager& display, bool enabled) {
+    display.frameShortcuts = enabled;
+}
+
+void DisplayManagerAccess::setClockSource(DisplayManager& display, ClockSource source) {
+    display.clock = source != nullptr ? source : steadyNanos;
+}
+
+std::vector<Rgba> DisplayManagerAccess::readShownPixels(const DisplayManager& display) {
+    if (!display.isStarted()) {
+        return {};
+    }
+    const sf::Vector2u size = display.impl->window->getSize();
+    return display.impl->native.readPixels(nativeHandle(*display.impl->window),
+                                           static_cast<int32_t>(size.x),
+                                           static_cast<int32_t>(size.y));
 }
 
 } // namespace vq

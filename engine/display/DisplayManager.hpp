@@ -9,106 +9,105 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace vq {
 
-// A composed vertex in the engine's own types: pixels of the canvas as shown (1472 x 960 times the
-// window's scale, from the canvas's top-left corner), colour, glyph-texture pixels.
-struct ComposedVertex {
-    float x = 0.0f;
-    float y = 0.0f;
-    Rgba color;
-    float u = 0.0f;
-    float v = 0.0f;
-};
-
-// The program's one window, used as a grid of 115 x 30 character cells on a canvas of 1472 x 960
-// pixels. The window may have any size: the canvas is scaled by the same factor across and down
-// to fit it, centred, with bars of background around it, and its glyphs are rasterised at the
-// size shown. Characters are only appended to one vertex array while a frame is composed;
-// swapBuffers draws the cells that changed into a kept picture of the canvas in one call and
-// shows that picture. A frame composed exactly like the one on screen is not drawn again: the
-// window keeps showing it, except after the window was uncovered, resized, mapped or focused,
-// and once a second.
+/// The program's one window, used as a grid of 115 x 30 character cells on a canvas of 1472 x
+/// 960 pixels. The window may have any size: the canvas is scaled by the same factor across and
+/// down to fit it, centred, with bars of background around it, and its glyphs are rasterised at
+/// the size shown. Characters drawn during a frame are collected and shown together by
+/// swapBuffers, which the game loop calls once a frame; a game only draws. A frame composed
+/// exactly like the one on screen is not drawn again: the window keeps showing it, except after
+/// the window was uncovered, resized, mapped or focused, and once a second.
 class DisplayManager : public Manager {
 public:
+    /// Canvas width in pixels at scale 1.
     static constexpr int32_t windowWidthPixels = 1472;
+    /// Canvas height in pixels at scale 1.
     static constexpr int32_t windowHeightPixels = 960;
+    /// Cells across the window.
     static constexpr int32_t windowColumns = 115;
+    /// Cells down the window.
     static constexpr int32_t windowRows = 30;
+    /// The window's title.
     static constexpr const char* windowTitle = "velquon";
+    /// The font startUp opens unless setFontFile names another, found from the working folder.
     static constexpr const char* defaultFontFile = "vq-font.ttf";
 
+    /// The one display manager, created on first use.
     static DisplayManager& getInstance();
+    /// Closes the window if it is still open.
     ~DisplayManager() override;
 
+    /// Opens the window (or full screen, see setFullScreen) and its font. 0 when started (also
+    /// when the window is already open); -1 when no window system can be reached, the window
+    /// cannot open or the font cannot be read, with the reason in getFailureReason.
     int32_t startUp() override;
+    /// Closes the window and forgets the frame; view-relative drawing is on again at the next
+    /// startUp.
     void shutDown() override;
 
+    /// Draws a character in a cell of the coming frame, in a Color value (others draw in
+    /// fallbackRgba), over a cell-sized rectangle of background. The position is in cells and may
+    /// be fractional; while view-relative drawing is on (the default) it is a world cell and is
+    /// shifted by the current camera view. Blank characters draw only the background. 0, also
+    /// when the cell lies outside the window; -1 while stopped.
     int32_t drawChar(const Vector& position, char ch, int32_t color);
+    /// Draws a text from a cell, one character per cell as drawChar does; a line feed starts the
+    /// next row at the same column. Each line is placed by the justification. The last drawChar's
+    /// result: 0, or -1 while stopped.
     int32_t drawText(const Vector& position, const std::string& text, Justification justification,
                      int32_t color);
+    /// Shows the frame drawn since the last call and starts a new, empty one; the game loop calls
+    /// it once a frame. 0, or -1 while stopped.
     int32_t swapBuffers();
 
+    /// Cells across the window (115); -1 while stopped.
     int32_t getColumns() const;
+    /// Cells down the window (30); -1 while stopped.
     int32_t getRows() const;
+    /// A cell's width in canvas pixels at scale 1 (1472 / 115); 1 while stopped.
     float charWidth() const;
+    /// A cell's height in canvas pixels at scale 1 (960 / 30); 1 while stopped.
     float charHeight() const;
 
+    /// Sets the colour that Custom draws in, as 0xRRGGBBAA. Sprites with a colour of their own
+    /// set it while they are drawn.
     void setCustomColor(uint32_t value);
+    /// The colour that Custom draws in, as 0xRRGGBBAA.
     uint32_t getCustomColor() const { return customColorValue; }
+    /// Whether drawChar shifts positions by the camera view: true for world cells, false for
+    /// window cells. Objects set it for their own drawing (Object::setViewRelative).
     void setViewRelative(bool flag) { viewRelative = flag; }
+    /// Whether drawChar shifts positions by the camera view.
     bool getViewRelative() const { return viewRelative; }
 
-    // Borderless over the whole screen (on the desktop's current video mode) instead of a
-    // window. Before startUp, how the window opens; while started, the switch happens at the
-    // next swapBuffers. A press of F11 in the window asks for the other one.
+    /// Borderless over the whole screen (on the desktop's current video mode) instead of a
+    /// window. Before startUp, how the window opens; while started, the switch happens at the
+    /// next swapBuffers. A press of F11 in the window asks for the other one.
     void setFullScreen(bool enabled) { fullScreenWanted = enabled; }
+    /// Whether the display is (while started) or will open (while stopped) full screen.
     bool isFullScreen() const { return isStarted() ? fullScreen : fullScreenWanted; }
-    // The canvas's scale in the window (1 when the window is 1472 x 960); 1 while stopped.
+    /// The canvas's scale in the window (1 when the window is 1472 x 960); 1 while stopped.
     float getScale() const;
-    // The cell position under a pixel of the window (a mouse position), through the scale and
-    // the bars around the canvas, not rounded; over a bar it lies outside the grid. While
-    // stopped the pixel position itself.
+    /// The cell position under a pixel of the window (a mouse position), through the scale and
+    /// the bars around the canvas, not rounded; over a bar it lies outside the grid. While
+    /// stopped the pixel position itself.
     Vector cellAtWindowPixel(int32_t x, int32_t y) const;
 
-    // The font file opened by the next startUp; lets tests exercise a missing font.
+    /// The font file opened by the next startUp, instead of defaultFontFile.
     void setFontFile(const std::string& path) { fontFileOverride = path; }
 
-    // Number of vertices composed for the current frame (12 per glyph, 6 per blank cell).
-    size_t vertexCount() const;
-    // One composed vertex, in the order appended; index must be below vertexCount().
-    ComposedVertex vertexAt(size_t index) const;
-    // Drops the composed frame without showing it (for measuring composition on its own).
-    void discardFrame();
-    int32_t getCharacterSize() const { return characterSize; }
-
-    // Frames drawn on the window and frames left on it unchanged since start-up.
-    int64_t getRedrawCount() const { return redrawCount; }
-    int64_t getReusedFrameCount() const { return reusedFrameCount; }
-    // The shortcuts (keeping an unchanged frame, drawing only the cells that changed into the
-    // kept picture of the canvas, leaving out background rectangles that would only cover
-    // background) are on by default. Off, every frame is drawn whole as composed straight onto
-    // the window: the picture the shortcuts must reproduce (within 1/255 per channel, as drawing
-    // through the kept picture rounds its blending differently).
-    void setFrameShortcuts(bool enabled) { frameShortcuts = enabled; }
-    // The clock, in nanoseconds, that decides when an unchanged frame is drawn again anyway;
-    // tests step it by hand.
-    using ClockSource = int64_t (*)();
-    void setClockSource(ClockSource source);
-    // What the window shows, row by row from its top-left pixel; empty while stopped or when the
-    // window system cannot say.
-    std::vector<Rgba> readShownPixels() const;
-
-    // The window's oldest pending event in the engine's terms; none when its queue is empty or
-    // the display is stopped. A press of F11 also asks for the switch to or from full screen.
+    /// The window's oldest pending event in the engine's terms; none when its queue is empty or
+    /// the display is stopped. A press of F11 also asks for the switch to or from full screen.
+    /// The input manager reads the window through it; a game receives input as events instead.
     std::optional<WindowEvent> pollEvent();
-    // Whether a key held down keeps sending presses; nothing happens while stopped.
+    /// Whether a key held down keeps sending presses; nothing happens while stopped. The input
+    /// manager turns it off when it starts.
     void setKeyRepeat(bool enabled);
 
 private:
-    // The window itself is reached only through the SFML adapter (SfmlAdapter.hpp).
+    // The engine's own tests and benchmarks look inside through it.
     friend struct DisplayManagerAccess;
 
     DisplayManager();
@@ -136,7 +135,7 @@ private:
     bool fullScreen = false;
     bool fullScreenWanted = false;
     bool keyRepeat = true;
-    ClockSource clock;
+    int64_t (*clock)();
     int64_t redrawCount = 0;
     int64_t reusedFrameCount = 0;
     // widthPixels / columns and heightPixels / rows, kept while started so drawing need not

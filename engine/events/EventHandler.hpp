@@ -16,8 +16,11 @@ public:
     virtual int32_t eventHandler(const Event& event) = 0;
 
 protected:
+    /// Only as the base of a handler.
     EventHandler() = default;
+    /// Copies nothing: subscriptions belong to the handler object, not to its value.
     EventHandler(const EventHandler&) = default;
+    /// Copies nothing: subscriptions belong to the handler object, not to its value.
     EventHandler& operator=(const EventHandler&) = default;
 };
 

@@ -11,29 +11,43 @@
 
 namespace vq {
 
-// Once per frame turns the window's pending events into keyboard and mouse events.
+/// Once per frame turns the window's pending events into keyboard and mouse events: an
+/// EventKeyboard per key press or release, an EventMouse per button press, release or pointer
+/// move (its position in cells), and a click when a button comes up soon enough after it went
+/// down. Held keys are reported once pressed and once released, never repeated.
 class InputManager : public Manager {
 public:
+    /// A press shorter than this, in milliseconds, makes a click when the button comes up.
     static constexpr int32_t defaultClickThresholdMs = 198;
 
+    /// The one input manager, created on first use.
     static InputManager& getInstance();
 
+    /// Starts reading the display manager's window, which must be started first (-1 otherwise,
+    /// with the reason in getFailureReason); turns key repeat off. 0, or -1 when already started.
     int32_t startUp() override;
+    /// Stops reading input and forgets held buttons.
     void shutDown() override;
+    /// The game loop's input phase: sends the events for everything that happened in the window
+    /// since the last call. Nothing happens while this manager or the display is stopped.
     void getInput();
-    // Takes every pending window event out of the queue unhandled (for a program that drives
-    // the game itself); returns how many were dropped.
+    /// Takes every pending window event out of the queue unhandled (for a program that drives
+    /// the game itself); returns how many were dropped.
     int32_t discardPendingEvents();
 
-    // The two halves of getInput, with the time passed in so click timing can be driven from
-    // outside. handleEvent returns false once the event closed the game, so the caller stops.
+    /// The first half of getInput, with the time (steady clock, nanoseconds) passed in so click
+    /// timing can be driven from outside: a button held longer than the click threshold no
+    /// longer makes a click when it comes up.
     void expireHeld(int64_t nowNanos);
+    /// The second half of getInput for one window event, at the given time in nanoseconds.
+    /// False once the event closed the game (so the caller stops reading) or while stopped.
     bool handleEvent(const WindowEvent& event, int64_t nowNanos);
 
+    /// The click threshold in milliseconds (defaultClickThresholdMs); 0 while stopped.
     int32_t getClickThresholdMs() const { return clickThresholdMs; }
 
-    // What closing the window does, called in the middle of the input phase; the game loop sets
-    // its shut-down here. Without one a close only ends the input phase. Kept across restarts.
+    /// What closing the window does, called in the middle of the input phase; the game loop sets
+    /// its shut-down here. Without one a close only ends the input phase. Kept across restarts.
     void setCloseAction(std::function<void()> action) { closeAction = std::move(action); }
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/display/DisplayManager.hpp"
+#include "engine/display/detail/DisplayManagerAccess.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,8 @@ class WindowPixels {
 public:
     static WindowPixels read() {
         WindowPixels picture;
-        picture.pixels = vq::DisplayManager::getInstance().readShownPixels();
+        picture.pixels =
+            vq::DisplayManagerAccess::readShownPixels(vq::DisplayManager::getInstance());
         return picture;
     }
 

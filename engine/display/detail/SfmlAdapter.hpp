@@ -3,6 +3,7 @@
 #include "engine/core/InputTypes.hpp"
 #include "engine/display/CanvasPlacement.hpp"
 #include "engine/display/WindowEvent.hpp"
+#include "engine/display/detail/GlyphGeometry.hpp"
 
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
@@ -23,8 +24,6 @@ class RenderWindow;
 // rectangle fields, event polling, key names) lives behind these functions, so SfmlAdapter.cpp
 // is the one display file that knows which SFML it is built with.
 namespace vq {
-
-class DisplayManager;
 
 // The desktop's current video mode, in pixels.
 struct DesktopSize {
@@ -53,20 +52,6 @@ uint64_t nativeHandle(const sf::RenderWindow& window);
 
 bool openFontFile(sf::Font& font, const std::string& path);
 
-// A glyph's bounds relative to the baseline, its advance to the next glyph and its rectangle in
-// the font's glyph texture.
-struct GlyphMetrics {
-    float left = 0.0f;
-    float top = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-    float textureLeft = 0.0f;
-    float textureTop = 0.0f;
-    float textureWidth = 0.0f;
-    float textureHeight = 0.0f;
-    float advance = 0.0f;
-};
-
 // The bold glyph of a code point at the given size, without outline.
 GlyphMetrics boldGlyph(const sf::Font& font, uint32_t codePoint, uint32_t characterSize);
 
@@ -80,10 +65,5 @@ std::optional<WindowEvent> pollWindowEvent(sf::RenderWindow& window);
 Key engineKey(sf::Keyboard::Key key);
 // The engine's button for a library button; the extra buttons are Undefined.
 MouseButton engineButton(sf::Mouse::Button button);
-
-// The display manager's window, for tests that act on the window itself; none while stopped.
-struct DisplayManagerAccess {
-    static sf::RenderWindow* window(const DisplayManager& display);
-};
 
 } // namespace vq

@@ -2,6 +2,7 @@
 // hides an earlier one in the same cell, and the frame shortcuts never change a pixel.
 #include "engine/display/CameraManager.hpp"
 #include "engine/display/DisplayManager.hpp"
+#include "engine/display/detail/DisplayManagerAccess.hpp"
 #include "engine/display/detail/SfmlAdapter.hpp"
 #include "support/WindowPixels.hpp"
 
@@ -48,13 +49,13 @@ class DisplayPixelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fakeNanos = 5'000'000'000;
-        display().setClockSource(fakeClock);
+        vq::DisplayManagerAccess::setClockSource(display(), fakeClock);
         ASSERT_EQ(vq::CameraManager::getInstance().startUp(), 0);
         ASSERT_EQ(display().startUp(), 0) << display().getFailureReason();
     }
     void TearDown() override {
-        display().setClockSource(nullptr);
-        display().setFrameShortcuts(true);
+        vq::DisplayManagerAccess::setClockSource(display(), nullptr);
+        vq::DisplayManagerAccess::setFrameShortcuts(display(), true);
         display().setCustomColor(0);
         display().shutDown();
         vq::CameraManager::getInstance().shutDown();
@@ -164,11 +165,11 @@ void composeBusyFrame(int variant) {
 }
 
 TEST_F(DisplayPixelsTest, ReusedAndRedrawnFramesShowTheFrameDrawnWhole) {
-    display().setFrameShortcuts(false);
+    vq::DisplayManagerAccess::setFrameShortcuts(display(), false);
     composeBusyFrame(0);
     const WindowPixels whole = show();
     ASSERT_TRUE(whole.valid());
-    display().setFrameShortcuts(true);
+    vq::DisplayManagerAccess::setFrameShortcuts(display(), true);
 
     composeBusyFrame(1);
     const WindowPixels other = show();
@@ -176,17 +177,17 @@ TEST_F(DisplayPixelsTest, ReusedAndRedrawnFramesShowTheFrameDrawnWhole) {
 
     // Redrawn through the kept picture of the canvas, whose blending may round a channel the
     // other way.
-    const int64_t redraws = display().getRedrawCount();
+    const int64_t redraws = vq::DisplayManagerAccess::redrawCount(display());
     composeBusyFrame(0);
     const WindowPixels redrawn = show();
-    EXPECT_EQ(display().getRedrawCount(), redraws + 1);
+    EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws + 1);
     EXPECT_LE(redrawn.largestChannelDifference(whole), 1);
 
-    const int64_t reused = display().getReusedFrameCount();
+    const int64_t reused = vq::DisplayManagerAccess::reusedFrameCount(display());
     composeBusyFrame(0);
     const WindowPixels kept = show();
-    EXPECT_EQ(display().getReusedFrameCount(), reused + 1);
-    EXPECT_EQ(display().getRedrawCount(), redraws + 1);
+    EXPECT_EQ(vq::DisplayManagerAccess::reusedFrameCount(display()), reused + 1);
+    EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws + 1);
     EXPECT_EQ(kept.differences(redrawn), 0u);
 }
 
@@ -203,10 +204,10 @@ TEST_F(DisplayPixelsTest, SparseFramesWithShortcutsMatchTheWholeDraw) {
         display().drawChar(Vector(60.4f, 20), ' ', vq::Orange);
         display().drawChar(Vector(0, 0), 'A', vq::White);
     };
-    display().setFrameShortcuts(false);
+    vq::DisplayManagerAccess::setFrameShortcuts(display(), false);
     compose();
     const WindowPixels whole = show();
-    display().setFrameShortcuts(true);
+    vq::DisplayManagerAccess::setFrameShortcuts(display(), true);
     display().drawChar(Vector(1, 1), '.', vq::White);
     show();
     compose();
@@ -219,31 +220,31 @@ TEST_F(DisplayPixelsTest, UnchangedFrameIsKeptUntilASecondHasPassed) {
     };
     compose(vq::White);
     display().swapBuffers();
-    const int64_t redraws = display().getRedrawCount();
+    const int64_t redraws = vq::DisplayManagerAccess::redrawCount(display());
     for (int i = 0; i < 5; ++i) {
         compose(vq::White);
         display().swapBuffers();
     }
-    EXPECT_EQ(display().getRedrawCount(), redraws);
-    EXPECT_EQ(display().getReusedFrameCount(), 5);
+    EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws);
+    EXPECT_EQ(vq::DisplayManagerAccess::reusedFrameCount(display()), 5);
 
     // One colour differs: drawn.
     compose(vq::Yellow);
     display().swapBuffers();
-    EXPECT_EQ(display().getRedrawCount(), redraws + 1);
+    EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws + 1);
 
     // An empty frame after a full one is a change; the next empty one is not.
     display().swapBuffers();
     display().swapBuffers();
-    EXPECT_EQ(display().getRedrawCount(), redraws + 2);
+    EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws + 2);
 
     // Until a second after the last redraw the picture is kept; then it is drawn again anyway.
     fakeNanos += 999'999'999;
     display().swapBuffers();
-    EXPECT_EQ(display().getRedrawCount(), redraws + 2);
+    EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws + 2);
     fakeNanos += 1;
     display().swapBuffers();
-    EXPECT_EQ(display().getRedrawCount(), redraws + 3);
+    EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws + 3);
 }
 
 TEST_F(DisplayPixelsTest, WindowShownAgainIsRepaintedWithTheSameFrame) {
@@ -258,13 +259,14 @@ TEST_F(DisplayPixelsTest, WindowShownAgainIsRepaintedWithTheSameFrame) {
     sf::RenderWindow* window = vq::DisplayManagerAccess::window(display());
     window->setVisible(false);
     window->setVisible(true);
-    const int64_t redraws = display().getRedrawCount();
+    const int64_t redraws = vq::DisplayManagerAccess::redrawCount(display());
     WindowPixels after;
-    for (int frame = 0; frame < 5 && display().getRedrawCount() == redraws; ++frame) {
+    for (int frame = 0; frame < 5 && vq::DisplayManagerAccess::redrawCount(display()) == redraws;
+         ++frame) {
         compose();
         after = show();
     }
-    EXPECT_EQ(display().getRedrawCount(), redraws + 1);
+    EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws + 1);
     EXPECT_EQ(after.differences(before), 0u);
 }
 

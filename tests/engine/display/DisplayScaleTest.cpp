@@ -5,6 +5,7 @@
 #include "engine/display/CameraManager.hpp"
 #include "engine/display/CanvasPlacement.hpp"
 #include "engine/display/DisplayManager.hpp"
+#include "engine/display/detail/DisplayManagerAccess.hpp"
 #include "engine/display/detail/NativeDisplay.hpp"
 #include "engine/display/detail/SfmlAdapter.hpp"
 
@@ -80,7 +81,7 @@ class DisplayScaleTest : public ::testing::TestWithParam<float> {
 protected:
     void SetUp() override {
         fakeNanos = 5'000'000'000;
-        display().setClockSource(fakeClock);
+        vq::DisplayManagerAccess::setClockSource(display(), fakeClock);
         ASSERT_EQ(vq::CameraManager::getInstance().startUp(), 0);
         ASSERT_EQ(display().startUp(), 0) << display().getFailureReason();
         std::string reason;
@@ -93,8 +94,8 @@ protected:
     }
     void TearDown() override {
         native.close();
-        display().setClockSource(nullptr);
-        display().setFrameShortcuts(true);
+        vq::DisplayManagerAccess::setClockSource(display(), nullptr);
+        vq::DisplayManagerAccess::setFrameShortcuts(display(), true);
         display().setCustomColor(0);
         display().shutDown();
         vq::CameraManager::getInstance().shutDown();
@@ -207,15 +208,16 @@ TEST_P(DisplayScaleTest, CellBackgroundsTileOnWholePixelsWithoutGapOrOverlap) {
                                vq::White);
         }
     }
-    ASSERT_EQ(display().vertexCount(),
+    ASSERT_EQ(vq::DisplayManagerAccess::vertexCount(display()),
               static_cast<size_t>(6 * DisplayManager::windowColumns * DisplayManager::windowRows));
     std::string faults;
     for (int row = 0; row < DisplayManager::windowRows; ++row) {
         for (int column = 0; column < DisplayManager::windowColumns; ++column) {
             const size_t first =
                 6 * static_cast<size_t>(row * DisplayManager::windowColumns + column);
-            const vq::ComposedVertex topLeft = display().vertexAt(first);
-            const vq::ComposedVertex bottomRight = display().vertexAt(first + 5);
+            const vq::ComposedVertex topLeft = vq::DisplayManagerAccess::vertexAt(display(), first);
+            const vq::ComposedVertex bottomRight =
+                vq::DisplayManagerAccess::vertexAt(display(), first + 5);
             const PixelBox cell = cellBox(static_cast<float>(column), static_cast<float>(row));
             // The cell to the right starts where this one ends, and the one below likewise.
             const PixelBox right = cellBox(static_cast<float>(column + 1), static_cast<float>(row));
@@ -237,10 +239,11 @@ TEST_P(DisplayScaleTest, CellBackgroundsTileOnWholePixelsWithoutGapOrOverlap) {
     }
     EXPECT_EQ(faults, "");
     // The last cell ends where the canvas and, here, the window end.
-    const vq::ComposedVertex last = display().vertexAt(display().vertexCount() - 1);
+    const vq::ComposedVertex last = vq::DisplayManagerAccess::vertexAt(
+        display(), vq::DisplayManagerAccess::vertexCount(display()) - 1);
     EXPECT_EQ(last.x, static_cast<float>(canvasPixels(1472)));
     EXPECT_EQ(last.y, static_cast<float>(canvasPixels(960)));
-    display().discardFrame();
+    vq::DisplayManagerAccess::discardFrame(display());
 }
 
 TEST_P(DisplayScaleTest, LaterCharacterInTheSameCellHidesAllOfTheEarlierOne) {
@@ -307,11 +310,11 @@ int largestDifference(const Picture& one, const Picture& other) {
 }
 
 TEST_P(DisplayScaleTest, FramesUpdatedThroughTheKeptPictureMatchTheFrameDrawnWhole) {
-    display().setFrameShortcuts(false);
+    vq::DisplayManagerAccess::setFrameShortcuts(display(), false);
     composeBusyFrame(0);
     const Picture whole = show();
     ASSERT_TRUE(whole.valid());
-    display().setFrameShortcuts(true);
+    vq::DisplayManagerAccess::setFrameShortcuts(display(), true);
 
     // All cells drawn into the kept picture, then most of them changed, then one.
     composeBusyFrame(1);
@@ -322,16 +325,16 @@ TEST_P(DisplayScaleTest, FramesUpdatedThroughTheKeptPictureMatchTheFrameDrawnWho
     display().drawChar(Vector(60, 15), 'Q', vq::Cyan);
     const Picture oneChanged = show();
     composeBusyFrame(0);
-    const int64_t redraws = display().getRedrawCount();
+    const int64_t redraws = vq::DisplayManagerAccess::redrawCount(display());
     EXPECT_LE(largestDifference(show(), whole), 1);
     EXPECT_GT(largestDifference(oneChanged, whole), 1);
-    EXPECT_EQ(display().getRedrawCount(), redraws + 1);
+    EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws + 1);
 
     // A sparse frame: the changed cells go back to background.
     display().drawText(Vector(3, 3), "W#W#W#\nmwm_|_", vq::Justification::Left, vq::Cyan);
     display().drawChar(Vector(60.4f, 20), 'g', vq::Orange);
     const Picture sparse = show();
-    display().setFrameShortcuts(false);
+    vq::DisplayManagerAccess::setFrameShortcuts(display(), false);
     display().drawText(Vector(3, 3), "W#W#W#\nmwm_|_", vq::Justification::Left, vq::Cyan);
     display().drawChar(Vector(60.4f, 20), 'g', vq::Orange);
     EXPECT_LE(largestDifference(show(), sparse), 1);
@@ -355,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, DisplayScaleTest, ::testing::Values(0.75f, 1.0f
 // and the frame after the resize is drawn even though it is composed as before.
 TEST(DisplayResizeTest, ResizedWindowIsLetterboxedAndRedrawnAtOnce) {
     fakeNanos = 5'000'000'000;
-    display().setClockSource(fakeClock);
+    vq::DisplayManagerAccess::setClockSource(display(), fakeClock);
     ASSERT_EQ(vq::CameraManager::getInstance().startUp(), 0);
     ASSERT_EQ(display().startUp(), 0) << display().getFailureReason();
     vq::NativeDisplay native;
@@ -371,7 +374,7 @@ TEST(DisplayResizeTest, ResizedWindowIsLetterboxedAndRedrawnAtOnce) {
     display().swapBuffers();
     compose();
     display().swapBuffers();
-    const int64_t redraws = display().getRedrawCount();
+    const int64_t redraws = vq::DisplayManagerAccess::redrawCount(display());
 
     sf::RenderWindow* window = vq::DisplayManagerAccess::window(display());
     window->setPosition(sf::Vector2i(0, 0));
@@ -384,7 +387,7 @@ TEST(DisplayResizeTest, ResizedWindowIsLetterboxedAndRedrawnAtOnce) {
     ASSERT_EQ(window->getSize(), sf::Vector2u(1800, 600));
     compose();
     display().swapBuffers();
-    EXPECT_EQ(display().getRedrawCount(), redraws + 1);
+    EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws + 1);
     EXPECT_FLOAT_EQ(display().getScale(), 0.625f);
 
     const std::vector<vq::Rgba> pixels = native.readPixels(vq::nativeHandle(*window), 1800, 600);
@@ -414,7 +417,7 @@ TEST(DisplayResizeTest, ResizedWindowIsLetterboxedAndRedrawnAtOnce) {
     EXPECT_LT(display().cellAtWindowPixel(100, 100).x, 0.0f);
 
     native.close();
-    display().setClockSource(nullptr);
+    vq::DisplayManagerAccess::setClockSource(display(), nullptr);
     display().shutDown();
     vq::CameraManager::getInstance().shutDown();
 }

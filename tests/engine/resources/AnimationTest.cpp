@@ -1,6 +1,7 @@
 #include "engine/resources/Animation.hpp"
 #include "engine/display/Color.hpp"
 #include "engine/display/DisplayManager.hpp"
+#include "engine/display/detail/DisplayManagerAccess.hpp"
 #include "engine/resources/Frame.hpp"
 #include "engine/resources/Sprite.hpp"
 
@@ -103,7 +104,7 @@ class FrameDrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(display.startUp(), 0) << display.getFailureReason();
-        display.discardFrame();
+        vq::DisplayManagerAccess::discardFrame(display);
     }
     void TearDown() override { display.shutDown(); }
 
@@ -113,13 +114,13 @@ protected:
         std::vector<DrawnCell> cells;
         const vq::Rgba black{0, 0, 0, 255};
         size_t i = 0;
-        while (i < display.vertexCount()) {
-            const vq::ComposedVertex corner = display.vertexAt(i);
+        while (i < vq::DisplayManagerAccess::vertexCount(display)) {
+            const vq::ComposedVertex corner = vq::DisplayManagerAccess::vertexAt(display, i);
             EXPECT_EQ(corner.color, black) << "vertex " << i;
             const float column = (corner.x + display.charWidth() / 10) / display.charWidth();
             const float row = (corner.y + display.charHeight() / 5) / display.charHeight();
-            const bool glyph =
-                i + 6 < display.vertexCount() && !(display.vertexAt(i + 6).color == black);
+            const bool glyph = i + 6 < vq::DisplayManagerAccess::vertexCount(display) &&
+                               !(vq::DisplayManagerAccess::vertexAt(display, i + 6).color == black);
             cells.push_back({static_cast<int32_t>(std::lround(column)),
                              static_cast<int32_t>(std::lround(row)), glyph});
             i += glyph ? 12 : 6;
@@ -157,7 +158,7 @@ TEST_F(FrameDrawingTest, FrameIsCentredAndSkipsTheTransparencyCharacter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        display.discardFrame();
+        vq::DisplayManagerAccess::discardFrame(display);
         EXPECT_EQ(c.frame.draw(vq::Vector(10, 5), vq::White, c.transparency), 0);
         EXPECT_EQ(drawnCells(), c.cells);
     }
@@ -171,15 +172,16 @@ TEST_F(FrameDrawingTest, GlyphsTakeTheSpritesColourAndCustomColourIsRestored) {
 
     vq::Animation animation(&sprite);
     ASSERT_EQ(animation.draw(vq::Vector(10, 5)), 0);
-    ASSERT_EQ(display.vertexCount(), 12u);
-    EXPECT_EQ(display.vertexAt(6).color, (vq::Rgba{0x11, 0x22, 0x33, 0x44}));
+    ASSERT_EQ(vq::DisplayManagerAccess::vertexCount(display), 12u);
+    EXPECT_EQ(vq::DisplayManagerAccess::vertexAt(display, 6).color,
+              (vq::Rgba{0x11, 0x22, 0x33, 0x44}));
     EXPECT_EQ(display.getCustomColor(), 0xAABBCCFFu);
 
     sprite.color = vq::Green;
-    display.discardFrame();
+    vq::DisplayManagerAccess::discardFrame(display);
     ASSERT_EQ(animation.draw(vq::Vector(10, 5)), 0);
-    ASSERT_EQ(display.vertexCount(), 12u);
-    EXPECT_EQ(display.vertexAt(6).color, (vq::Rgba{0, 255, 0, 255}));
+    ASSERT_EQ(vq::DisplayManagerAccess::vertexCount(display), 12u);
+    EXPECT_EQ(vq::DisplayManagerAccess::vertexAt(display, 6).color, (vq::Rgba{0, 255, 0, 255}));
 }
 
 } // namespace

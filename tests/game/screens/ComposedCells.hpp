@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/display/DisplayManager.hpp"
+#include "engine/display/detail/DisplayManagerAccess.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -33,8 +34,8 @@ inline Cells composedCells() {
     const float height = display.charHeight();
     Cells cells;
     Cell current{0, 0};
-    for (size_t i = 0; i + 6 <= display.vertexCount(); i += 6) {
-        const vq::ComposedVertex corner = display.vertexAt(i);
+    for (size_t i = 0; i + 6 <= vq::DisplayManagerAccess::vertexCount(display); i += 6) {
+        const vq::ComposedVertex corner = vq::DisplayManagerAccess::vertexAt(display, i);
         if (corner.u == 1.0f && corner.v == 1.0f) {
             current = {static_cast<int>(std::lround(corner.x / width)),
                        static_cast<int>(std::lround(corner.y / height))};

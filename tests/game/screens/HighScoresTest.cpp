@@ -2,6 +2,7 @@
 
 #include "engine/core/LogManager.hpp"
 #include "engine/display/DisplayManager.hpp"
+#include "engine/display/detail/DisplayManagerAccess.hpp"
 #include "game/FileTestSupport.hpp"
 #include "game/screens/detail/HighScoresAccess.hpp"
 
@@ -986,9 +987,9 @@ TEST_F(HighScoreDrawingTest, DrawsEveryTextInsideTheWindow) {
         if (c.file != nullptr) {
             writeTable(c.file);
         }
-        const size_t before = display().vertexCount();
+        const size_t before = vq::DisplayManagerAccess::vertexCount(display());
         nivlet::drawHighScoreTable(c.topRow, 0);
-        const size_t drawn = display().vertexCount() - before;
+        const size_t drawn = vq::DisplayManagerAccess::vertexCount(display()) - before;
         EXPECT_EQ(drawn, c.visible ? verticesFor(nivlet::highScoreTableTexts(c.topRow, 0)) : 0u);
     }
 }
