@@ -4,6 +4,7 @@
 #include "engine/display/DisplayManager.hpp"
 #include "engine/display/detail/DisplayManagerAccess.hpp"
 #include "engine/display/detail/SfmlAdapter.hpp"
+#include "support/BusyFrame.hpp"
 #include "support/WindowPixels.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using vqtest::composeBusyFrame;
 
 using vq::DisplayManager;
 using vq::Vector;
@@ -143,25 +146,6 @@ TEST_F(DisplayPixelsTest, LaterCharacterInTheSameCellHidesAllOfTheEarlierOne) {
         }
         EXPECT_EQ(leftOver, "");
     }
-}
-
-// A busy frame: every cell of the window, characters drawn twice in a cell, a character between
-// cells, characters on the far edges and a translucent custom colour.
-void composeBusyFrame(int variant) {
-    display().setCustomColor(0x40C0FF80u);
-    for (int row = 0; row < DisplayManager::windowRows; ++row) {
-        for (int column = 0; column < DisplayManager::windowColumns; ++column) {
-            const int mix = column * 7 + row * 3 + variant;
-            const char ch = mix % 9 == 0 ? ' ' : static_cast<char>('!' + mix % 94);
-            display().drawChar(Vector(static_cast<float>(column), static_cast<float>(row)), ch,
-                               mix % 12);
-        }
-    }
-    display().drawText(Vector(20, 10), "over the top", vq::Justification::Left, vq::Yellow);
-    display().drawText(Vector(20, 11), "            ", vq::Justification::Left, vq::White);
-    display().drawChar(Vector(40.5f, 12.25f), '@', vq::Red);
-    display().drawChar(Vector(115, 30), 'X', vq::White);
-    display().drawChar(Vector(114, 29), '_', vq::White);
 }
 
 TEST_F(DisplayPixelsTest, ReusedAndRedrawnFramesShowTheFrameDrawnWhole) {

@@ -8,6 +8,7 @@
 #include "engine/display/detail/DisplayManagerAccess.hpp"
 #include "engine/display/detail/NativeDisplay.hpp"
 #include "engine/display/detail/SfmlAdapter.hpp"
+#include "support/BusyFrame.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace {
+
+using vqtest::composeBusyFrame;
 
 using vq::DisplayManager;
 using vq::Vector;
@@ -276,25 +279,6 @@ TEST_P(DisplayScaleTest, LaterCharacterInTheSameCellHidesAllOfTheEarlierOne) {
         }
         EXPECT_EQ(leftOver, "");
     }
-}
-
-// Every cell, characters drawn twice in a cell, one between cells, some on the far edges, and a
-// translucent custom colour.
-void composeBusyFrame(int variant) {
-    display().setCustomColor(0x40C0FF80u);
-    for (int row = 0; row < DisplayManager::windowRows; ++row) {
-        for (int column = 0; column < DisplayManager::windowColumns; ++column) {
-            const int mix = column * 7 + row * 3 + variant;
-            const char ch = mix % 9 == 0 ? ' ' : static_cast<char>('!' + mix % 94);
-            display().drawChar(Vector(static_cast<float>(column), static_cast<float>(row)), ch,
-                               mix % 12);
-        }
-    }
-    display().drawText(Vector(20, 10), "over the top", vq::Justification::Left, vq::Yellow);
-    display().drawText(Vector(20, 11), "            ", vq::Justification::Left, vq::White);
-    display().drawChar(Vector(40.5f, 12.25f), '@', vq::Red);
-    display().drawChar(Vector(115, 30), 'X', vq::White);
-    display().drawChar(Vector(114, 29), '_', vq::White);
 }
 
 // The largest difference in any channel of any pixel.
