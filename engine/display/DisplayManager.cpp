@@ -117,6 +117,22 @@ struct DisplayManager::Impl {
     std::vector<uint8_t> dirty;
     std::vector<int32_t> dirtyQueue;
 
+    // Whether the driver copies parts of the window's back buffer to the screen, and whether the
+    // back buffer holds the frame shown, drawn at backAt in a window of the size it has now.
+    // Frames are then drawn in place: only the changed cells, and only their pixels are copied.
+    bool frontCopy = false;
+    bool frontCopyAllowed = true;
+    bool backHoldsShown = false;
+    CanvasPlacement backAt;
+    int32_t backWidth = 0;
+    int32_t backHeight = 0;
+    // The window's size when a frame was last swapped in; -1 before the first.
+    int32_t swappedWidth = -1;
+    int32_t swappedHeight = -1;
+    std::vector<NativeDisplay::PixelRect> copyRects;
+    std::vector<size_t> openRects;
+    std::vector<size_t> nextOpenRects;
+
     // The colours of the Color values Black..Custom and, last, the fallback, ready for the
     // vertices; building an sf::Color per character is a library call.
     static constexpr size_t fallbackSlot = Custom + 1;
@@ -375,6 +391,124 @@ struct DisplayManager::Impl {
         target.draw(quad.data(), quad.size(), sf::PrimitiveType::Triangles, states);
     }
 
+    // The changed cells' pixels in the window as rectangles: one per run of changed cells in a
+    // row, with the same run in the row below joined to it.
+    void listChangedRects(const CanvasPlacement& at) {
+        copyRects.clear();
+        openRects.clear(); // the rectangles that reach down to the row before
+        for (int32_t row = 0; row < grid.rows; ++row) {
+            const auto r = static_cast<size_t>(row);
+            const int32_t top = at.top + grid.rowEdges[r];
+            const int32_t height = grid.rowEdges[r + 1] - grid.rowEdges[r];
+            nextOpenRects.clear();
+            for (int32_t column = 0; column < grid.columns; ++column) {
+                if (dirty[grid.cellIndex(column, row)] == 0) {
+                    continue;
+                }
+                const auto first = static_cast<size_t>(column);
+                while (column + 1 < grid.columns && dirty[grid.cellIndex(column + 1, row)] != 0) {
+                    ++column;
+                }
+                const int32_t left = at.left + grid.columnEdges[first];
+                const int32_t width =
+                    grid.columnEdges[static_cast<size_t>(column) + 1] - grid.columnEdges[first];
+                size_t index = copyRects.size();
+                for (const size_t k : openRects) {
+                    if (copyRects[k].left == left && copyRects[k].width == width) {
+                        index = k;
+                        break;
+                    }
+                }
+                if (index == copyRects.size()) {
+                    copyRects.push_back(NativeDisplay::PixelRect{left, top, width, height});
+                } else {
+                    copyRects[index].height += height;
+                }
+                nextOpenRects.push_back(index);
+            }
+            std::swap(openRects, nextOpenRects);
+        }
+    }
+
+    // Shows the composed frame by drawing into the window's back buffer only the cells that
+    // changed, and copying only their pixels to the screen; a repaint copies the whole window.
+    // That needs the back buffer to hold the frame shown, drawn at the same place in a window of
+    // the same size. The driver sizes the back buffer to the window only when a frame is swapped
+    // in, so a window of a new size first gets a whole frame swapped in, and the changed frame
+    // after it is drawn whole and copied out; from then on the back buffer holds every frame.
+    void showInPlace(sf::RenderWindow& target, bool sameAsShown, bool repaint,
+                     const CanvasPlacement& at, sf::Vector2u windowSize,
+                     const sf::Texture& glyphTexture) {
+        const auto width = static_cast<int32_t>(windowSize.x);
+        const auto height = static_cast<int32_t>(windowSize.y);
+        const bool backUsable = backHoldsShown && backAt.left == at.left && backAt.top == at.top &&
+                                backAt.width == at.width && backAt.height == at.height &&
+                                width == backWidth && height == backHeight;
+        const bool backSized = width == swappedWidth && height == swappedHeight;
+        const size_t cells = grid.cellCount();
+        size_t changed = backUsable ? 0 : cells;
+        if (!sameAsShown) {
+            listCells();
+            changed = backUsable && shownListsValid ? findChangedCells() : cells;
+            std::swap(cellStart, shownCellStart);
+            std::swap(cellQuads, shownCellQuads);
+            shownListsValid = true;
+        }
+        const Area canvasArea{0.0f, 0.0f, static_cast<float>(at.width),
+                              static_cast<float>(at.height)};
+        const NativeDisplay::PixelRect wholeWindow{0, 0, width, height};
+        copyRects.clear();
+        const bool whole = !backUsable || 2 * changed > cells;
+        if (whole) {
+            drawWhole(target, at, glyphTexture);
+            copyRects.push_back(wholeWindow);
+        } else {
+            if (changed > 0) {
+                viewCanvasAt(target, at);
+                buildDrawList(canvasArea, true);
+                if (!drawList.empty()) {
+                    target.draw(drawList.data(), drawList.size(), sf::PrimitiveType::Triangles,
+                                sf::RenderStates(&glyphTexture));
+                }
+            }
+            if (repaint || sameAsShown) {
+                copyRects.push_back(wholeWindow);
+            } else {
+                listChangedRects(at);
+            }
+        }
+        const bool copied =
+            backSized && target.setActive(true) && native.copyToFront(copyRects, height);
+        if (!copied) {
+            // Swapped in whole instead, which also has the driver size the back buffer anew.
+            if (!whole) {
+                drawWhole(target, at, glyphTexture);
+            }
+            target.display();
+            backHoldsShown = false;
+            swappedWidth = width;
+            swappedHeight = height;
+            return;
+        }
+        backHoldsShown = true;
+        backAt = at;
+        backWidth = width;
+        backHeight = height;
+    }
+
+    void drawWhole(sf::RenderWindow& target, const CanvasPlacement& at,
+                   const sf::Texture& glyphTexture) {
+        target.clear(background);
+        viewCanvasAt(target, at);
+        if (used > 0) {
+            buildDrawList(
+                Area{0.0f, 0.0f, static_cast<float>(at.width), static_cast<float>(at.height)},
+                false);
+            target.draw(drawList.data(), drawList.size(), sf::PrimitiveType::Triangles,
+                        sf::RenderStates(&glyphTexture));
+        }
+    }
+
     void forgetCanvas() {
         canvasValid = false;
         shownListsValid = false;
@@ -446,6 +580,11 @@ bool DisplayManager::openWindowForMode(bool borderless) {
         impl->native.askFullScreen(handle);
     }
     impl->native.watch(handle);
+    // A new window's back buffer holds nothing yet.
+    impl->backHoldsShown = false;
+    impl->swappedWidth = -1;
+    impl->swappedHeight = -1;
+    impl->frontCopy = impl->window->setActive(true) && impl->native.canCopyToFront();
     fullScreen = borderless;
     return true;
 }
@@ -723,6 +862,16 @@ int32_t DisplayManager::swapBuffers() {
         shownAt.left <= 0 && shownAt.top <= 0 &&
         shownAt.left + shownAt.width >= static_cast<int32_t>(windowSize.x) &&
         shownAt.top + shownAt.height >= static_cast<int32_t>(windowSize.y);
+    if (frameShortcuts && impl->frontCopy && impl->frontCopyAllowed) {
+        impl->showInPlace(*impl->window, sameAsShown, repaint, shownAt, windowSize, glyphTexture);
+        impl->frameShown(characterSize, now);
+        ++redrawCount;
+        return 0;
+    }
+    // A swap leaves the back buffer undefined.
+    impl->backHoldsShown = false;
+    impl->swappedWidth = static_cast<int32_t>(windowSize.x);
+    impl->swappedHeight = static_cast<int32_t>(windowSize.y);
     const int64_t drawStart = steadyNanos();
     bool throughCanvas = false;
     impl->canvasPartial = false;
@@ -867,6 +1016,16 @@ int64_t DisplayManagerAccess::reusedFrameCount(const DisplayManager& display) {
 
 void DisplayManagerAccess::setFrameShortcuts(DisplayManager& display, bool enabled) {
     display.frameShortcuts = enabled;
+}
+
+void DisplayManagerAccess::setDrawInPlace(DisplayManager& display, bool allowed) {
+    display.impl->frontCopyAllowed = allowed;
+    display.impl->backHoldsShown = false;
+}
+
+bool DisplayManagerAccess::drawsInPlace(const DisplayManager& display) {
+    return display.isStarted() && display.frameShortcuts && display.impl->frontCopy &&
+           display.impl->frontCopyAllowed;
 }
 
 void DisplayManagerAccess::setClockSource(DisplayManager& display, ClockSource source) {

@@ -49,6 +49,12 @@ struct DisplayManagerAccess {
     // the window: the picture the shortcuts must reproduce (within 1/255 per channel, as drawing
     // through the kept picture rounds its blending differently).
     static void setFrameShortcuts(DisplayManager& display, bool enabled);
+    // With the shortcuts on, a window whose driver can copy parts of its back buffer to the
+    // screen has its frames drawn in place: only the changed cells into the back buffer, which
+    // is never swapped, and only their pixels copied out. Off, such a window goes through the
+    // kept picture as any other. Whether frames are drawn in place at present.
+    static void setDrawInPlace(DisplayManager& display, bool allowed);
+    static bool drawsInPlace(const DisplayManager& display);
     // The clock, in nanoseconds, that decides when an unchanged frame is drawn again anyway;
     // tests step it by hand. Null sets the steady clock back.
     using ClockSource = int64_t (*)();

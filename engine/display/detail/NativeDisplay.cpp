@@ -4,9 +4,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dlfcn.h>
 #endif
 
 #include <cstdlib>
+#include <cstring>
 
 namespace vq {
 
@@ -78,6 +80,7 @@ void NativeDisplay::close() {
         XCloseDisplay(asDisplay(connection));
         connection = nullptr;
     }
+    frontCopy = nullptr;
 }
 
 void NativeDisplay::watch(uint64_t windowHandle) {
@@ -230,6 +233,92 @@ std::vector<Rgba> NativeDisplay::readPixels(uint64_t windowHandle, int32_t width
     return pixels;
 }
 
+// Looked up at run time from the GL library the window library has loaded, so that the engine
+// does not link one of its own; Xlib's types stand in for GLX's (a GLXDrawable is an XID).
+struct NativeDisplay::FrontCopyCalls {
+    using Procedure = void (*)();
+    Display* (*currentDisplay)() = nullptr;
+    XID (*currentDrawable)() = nullptr;
+    const char* (*extensions)(Display*, int) = nullptr;
+    void (*copySubBuffer)(Display*, XID, int, int, int, int) = nullptr;
+    void (*flush)() = nullptr;
+};
+
+namespace {
+
+template <typename Call, typename Find> bool lookUp(Call& call, Find find, const char* name) {
+    call = reinterpret_cast<Call>(find(reinterpret_cast<const unsigned char*>(name)));
+    return call != nullptr;
+}
+
+// True when the space-separated list holds the name as a whole word.
+bool listed(const char* list, const char* name) {
+    const size_t length = std::strlen(name);
+    for (const char* at = list; (at = std::strstr(at, name)) != nullptr; at += length) {
+        const bool startsWord = at == list || at[-1] == ' ';
+        const bool endsWord = at[length] == ' ' || at[length] == '\0';
+        if (startsWord && endsWord) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool NativeDisplay::canCopyToFront() {
+    static const FrontCopyCalls* const calls = []() -> const FrontCopyCalls* {
+        using Find = FrontCopyCalls::Procedure (*)(const unsigned char*);
+        const auto find = reinterpret_cast<Find>(dlsym(RTLD_DEFAULT, "glXGetProcAddressARB"));
+        static FrontCopyCalls found;
+        if (find == nullptr || !lookUp(found.currentDisplay, find, "glXGetCurrentDisplay") ||
+            !lookUp(found.currentDrawable, find, "glXGetCurrentDrawable") ||
+            !lookUp(found.extensions, find, "glXQueryExtensionsString") ||
+            !lookUp(found.copySubBuffer, find, "glXCopySubBufferMESA") ||
+            !lookUp(found.flush, find, "glFlush")) {
+            return nullptr;
+        }
+        return &found;
+    }();
+    frontCopy = nullptr;
+    if (calls == nullptr) {
+        return false;
+    }
+    // A lookup succeeds for names the driver does not serve; only the extension list tells.
+    Display* display = calls->currentDisplay();
+    if (display == nullptr || calls->currentDrawable() == 0) {
+        return false;
+    }
+    const char* extensions = calls->extensions(display, DefaultScreen(display));
+    if (extensions == nullptr || !listed(extensions, "GLX_MESA_copy_sub_buffer")) {
+        return false;
+    }
+    frontCopy = calls;
+    return true;
+}
+
+bool NativeDisplay::copyToFront(const std::vector<PixelRect>& rects, int32_t windowHeight) const {
+    if (frontCopy == nullptr) {
+        return false;
+    }
+    Display* display = frontCopy->currentDisplay();
+    const XID drawable = frontCopy->currentDrawable();
+    if (display == nullptr || drawable == 0) {
+        return false;
+    }
+    frontCopy->flush();
+    // On the window library's own connection: a refused copy must not reach Xlib's default
+    // handler, which ends the process.
+    return succeeds(display, [&] {
+        for (const PixelRect& rect : rects) {
+            // GL counts rows from the bottom.
+            frontCopy->copySubBuffer(display, drawable, rect.left,
+                                     windowHeight - rect.top - rect.height, rect.width,
+                                     rect.height);
+        }
+    });
+}
+
 #else
 
 NativeDisplay::~NativeDisplay() = default;
@@ -255,6 +344,17 @@ void NativeDisplay::askFullScreen(uint64_t /*windowHandle*/) const {}
 std::vector<Rgba> NativeDisplay::readPixels(uint64_t /*windowHandle*/, int32_t /*width*/,
                                             int32_t /*height*/) const {
     return {};
+}
+
+struct NativeDisplay::FrontCopyCalls {};
+
+bool NativeDisplay::canCopyToFront() {
+    return false;
+}
+
+bool NativeDisplay::copyToFront(const std::vector<PixelRect>& /*rects*/,
+                                int32_t /*windowHeight*/) const {
+    return false;
 }
 
 #endif

@@ -50,8 +50,30 @@ public:
     // (for example while part of the window lies outside the screen).
     std::vector<Rgba> readPixels(uint64_t windowHandle, int32_t width, int32_t height) const;
 
+    // A rectangle of window pixels, from the window's top-left corner.
+    struct PixelRect {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+
+    // Whether the GL context current on this thread can copy rectangles of its window's back
+    // buffer to the screen without swapping (GLX_MESA_copy_sub_buffer, which Mesa offers). The
+    // back buffer then keeps every frame drawn into it, so a frame need only draw what changed,
+    // and only those pixels go to the screen.
+    bool canCopyToFront();
+    // Copies the rectangles from the back buffer of the current context's window (windowHeight
+    // pixels high) to the screen, after the drawing so far is done. False when the server refused
+    // (a back buffer smaller than the window, which has just grown): the screen may then show
+    // only part of it.
+    bool copyToFront(const std::vector<PixelRect>& rects, int32_t windowHeight) const;
+
 private:
     void* connection = nullptr;
+    // The GL calls for copyToFront, looked up once; null when there are none.
+    struct FrontCopyCalls;
+    const FrontCopyCalls* frontCopy = nullptr;
 };
 
 } // namespace vq

@@ -99,6 +99,7 @@ protected:
         native.close();
         vq::DisplayManagerAccess::setClockSource(display(), nullptr);
         vq::DisplayManagerAccess::setFrameShortcuts(display(), true);
+        vq::DisplayManagerAccess::setDrawInPlace(display(), true);
         display().setCustomColor(0);
         display().shutDown();
         vq::CameraManager::getInstance().shutDown();
@@ -293,35 +294,64 @@ int largestDifference(const Picture& one, const Picture& other) {
     return largest;
 }
 
-TEST_P(DisplayScaleTest, FramesUpdatedThroughTheKeptPictureMatchTheFrameDrawnWhole) {
-    vq::DisplayManagerAccess::setFrameShortcuts(display(), false);
-    composeBusyFrame(0);
-    const Picture whole = show();
-    ASSERT_TRUE(whole.valid());
-    vq::DisplayManagerAccess::setFrameShortcuts(display(), true);
+// Changed frames, shown through the kept picture or drawn in place in the window's back buffer,
+// against the same frames drawn whole. Going through the kept picture may round blending by
+// 1/255; in place the same rectangles are drawn onto the same pixels, so nothing may differ.
+TEST_P(DisplayScaleTest, ChangedFramesMatchTheFrameDrawnWhole) {
+    struct Way {
+        const char* name;
+        bool inPlace;
+        int tolerance;
+    };
+    for (const Way way : {Way{"through the kept picture", false, 1}, Way{"in place", true, 0}}) {
+        SCOPED_TRACE(way.name);
+        vq::DisplayManagerAccess::setDrawInPlace(display(), way.inPlace);
+        vq::DisplayManagerAccess::setFrameShortcuts(display(), false);
+        composeBusyFrame(0);
+        const Picture whole = show();
+        ASSERT_TRUE(whole.valid());
+        vq::DisplayManagerAccess::setFrameShortcuts(display(), true);
+        if (way.inPlace && !vq::DisplayManagerAccess::drawsInPlace(display())) {
+            GTEST_SKIP() << "this GL driver cannot copy parts of the back buffer to the screen";
+        }
+        EXPECT_EQ(vq::DisplayManagerAccess::drawsInPlace(display()), way.inPlace);
 
-    // All cells drawn into the kept picture, then most of them changed, then one.
-    composeBusyFrame(1);
-    EXPECT_GT(largestDifference(show(), whole), 1);
-    composeBusyFrame(0);
-    EXPECT_LE(largestDifference(show(), whole), 1);
-    composeBusyFrame(0);
-    display().drawChar(Vector(60, 15), 'Q', vq::Cyan);
-    const Picture oneChanged = show();
-    composeBusyFrame(0);
-    const int64_t redraws = vq::DisplayManagerAccess::redrawCount(display());
-    EXPECT_LE(largestDifference(show(), whole), 1);
-    EXPECT_GT(largestDifference(oneChanged, whole), 1);
-    EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws + 1);
+        // All cells drawn, then most of them changed, then one.
+        composeBusyFrame(1);
+        EXPECT_GT(largestDifference(show(), whole), 1);
+        composeBusyFrame(0);
+        EXPECT_LE(largestDifference(show(), whole), way.tolerance);
+        composeBusyFrame(0);
+        display().drawChar(Vector(60, 15), 'Q', vq::Cyan);
+        const Picture oneChanged = show();
+        composeBusyFrame(0);
+        const int64_t redraws = vq::DisplayManagerAccess::redrawCount(display());
+        EXPECT_LE(largestDifference(show(), whole), way.tolerance);
+        EXPECT_GT(largestDifference(oneChanged, whole), 1);
+        EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws + 1);
 
-    // A sparse frame: the changed cells go back to background.
-    display().drawText(Vector(3, 3), "W#W#W#\nmwm_|_", vq::Justification::Left, vq::Cyan);
-    display().drawChar(Vector(60.4f, 20), 'g', vq::Orange);
-    const Picture sparse = show();
-    vq::DisplayManagerAccess::setFrameShortcuts(display(), false);
-    display().drawText(Vector(3, 3), "W#W#W#\nmwm_|_", vq::Justification::Left, vq::Cyan);
-    display().drawChar(Vector(60.4f, 20), 'g', vq::Orange);
-    EXPECT_LE(largestDifference(show(), sparse), 1);
+        // A sparse frame: the changed cells go back to background.
+        display().drawText(Vector(3, 3), "W#W#W#\nmwm_|_", vq::Justification::Left, vq::Cyan);
+        display().drawChar(Vector(60.4f, 20), 'g', vq::Orange);
+        const Picture sparse = show();
+        // A few cells here and there, far apart: each reaches the screen.
+        display().drawText(Vector(3, 3), "W#W#W#\nmwm_|_", vq::Justification::Left, vq::Cyan);
+        display().drawChar(Vector(60.4f, 20), 'g', vq::Orange);
+        display().drawChar(Vector(0, 0), '@', vq::Yellow);
+        display().drawChar(Vector(70, 12), '%', vq::Red);
+        display().drawText(Vector(10, 8), "ab\ncd", vq::Justification::Left, vq::Green);
+        const Picture scattered = show();
+        vq::DisplayManagerAccess::setFrameShortcuts(display(), false);
+        display().drawText(Vector(3, 3), "W#W#W#\nmwm_|_", vq::Justification::Left, vq::Cyan);
+        display().drawChar(Vector(60.4f, 20), 'g', vq::Orange);
+        EXPECT_LE(largestDifference(show(), sparse), way.tolerance);
+        display().drawText(Vector(3, 3), "W#W#W#\nmwm_|_", vq::Justification::Left, vq::Cyan);
+        display().drawChar(Vector(60.4f, 20), 'g', vq::Orange);
+        display().drawChar(Vector(0, 0), '@', vq::Yellow);
+        display().drawChar(Vector(70, 12), '%', vq::Red);
+        display().drawText(Vector(10, 8), "ab\ncd", vq::Justification::Left, vq::Green);
+        EXPECT_LE(largestDifference(show(), scattered), way.tolerance);
+    }
 }
 
 TEST_P(DisplayScaleTest, MousePositionsMapBackToTheSameCells) {
