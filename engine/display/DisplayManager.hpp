@@ -98,17 +98,18 @@ public:
     /// The font file opened by the next startUp, instead of defaultFontFile.
     void setFontFile(const std::string& path) { fontFileOverride = path; }
 
+private:
+    // The input manager reads the window; a game receives input as events instead.
+    friend class InputManager;
+    // The engine's own tests and benchmarks look inside through it.
+    friend struct DisplayManagerAccess;
+
     /// The window's oldest pending event in the engine's terms; none when its queue is empty or
     /// the display is stopped. A press of F11 also asks for the switch to or from full screen.
-    /// The input manager reads the window through it; a game receives input as events instead.
     std::optional<WindowEvent> pollEvent();
     /// Whether a key held down keeps sending presses; nothing happens while stopped. The input
     /// manager turns it off when it starts.
     void setKeyRepeat(bool enabled);
-
-private:
-    // The engine's own tests and benchmarks look inside through it.
-    friend struct DisplayManagerAccess;
 
     DisplayManager();
     void closeWindow();

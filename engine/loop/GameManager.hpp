@@ -37,8 +37,6 @@ public:
     /// The game loop: clears game-over, then runs frames until a handler sets it (or the window
     /// is closed). Returns at once when the game manager is not started.
     void run();
-    /// Runs at most maxFrames frames (the loop also ends on game over); for tests.
-    void run(int64_t maxFrames);
 
     /// One frame's work without the wait that follows it: the step event, then inputPhase (in
     /// the loop, the window's pending events), timers, world update, drawing and showing. Lets a
@@ -61,7 +59,12 @@ public:
     int64_t getStepCount() const { return stepCount; }
 
 private:
+    // The engine's own tests run a counted number of frames through it.
+    friend struct GameManagerAccess;
+
     GameManager();
+    // The loop, ending after maxFrames frames unless that is negative.
+    void run(int64_t maxFrames);
     void frame();
 
     bool gameOver = true;

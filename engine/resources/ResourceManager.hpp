@@ -91,9 +91,9 @@ public:
     void playMusic(const std::string& label, bool loop) const;
     /// Stops the track; an unknown label does nothing.
     void stopMusic(const std::string& label) const;
-    /// For tests: whether the sound is currently playing.
+    /// Whether the sound is currently playing; false for an unknown label.
     bool isSoundPlaying(const std::string& label) const;
-    /// For tests: whether the track is currently playing.
+    /// Whether the track is currently playing; false for an unknown label.
     bool isMusicPlaying(const std::string& label) const;
 
 private:
