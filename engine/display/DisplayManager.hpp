@@ -42,7 +42,7 @@ public:
     /// Opens the window (or full screen, see setFullScreen) and its font. 0 when started (also
     /// when the window is already open); -1 when no window system can be reached, the window
     /// cannot open or the font cannot be read, with the reason in getFailureReason.
-    int32_t startUp() override;
+    [[nodiscard]] int32_t startUp() override;
     /// Closes the window and forgets the frame; view-relative drawing is on again at the next
     /// startUp.
     void shutDown() override;

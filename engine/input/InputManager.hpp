@@ -25,7 +25,7 @@ public:
 
     /// Starts reading the display manager's window, which must be started first (-1 otherwise,
     /// with the reason in getFailureReason); turns key repeat off. 0, or -1 when already started.
-    int32_t startUp() override;
+    [[nodiscard]] int32_t startUp() override;
     /// Stops reading input and forgets held buttons.
     void shutDown() override;
     /// The game loop's input phase: sends the events for everything that happened in the window

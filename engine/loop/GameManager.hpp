@@ -24,12 +24,12 @@ public:
     ~GameManager() override;
 
     /// Starts a new log, then every other manager; see startUp(bool).
-    int32_t startUp() override { return startUp(false); }
+    [[nodiscard]] int32_t startUp() override { return startUp(false); }
     /// Starts the log manager, then the camera, display, world, event, input, resource and timer
     /// managers. 0 on success; -1 when already started or one of them failed, in which case
     /// those it started are stopped again and getFailureReason() says which one and why.
     /// appendLog: add to an existing log instead of starting a new one.
-    int32_t startUp(bool appendLog);
+    [[nodiscard]] int32_t startUp(bool appendLog);
     /// Ends a running loop after its current frame and stops every manager, the log last.
     /// Harmless when stopped; the world destroys every object still in it.
     void shutDown() override;

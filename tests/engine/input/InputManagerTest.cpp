@@ -53,8 +53,8 @@ Seen keyboard(vq::KeyAction action, Key key) {
 class Recorder : public vq::Object {
 public:
     Recorder() {
-        vq::EventManager::getInstance().subscribe(this, vq::keyboardEvent);
-        vq::EventManager::getInstance().subscribe(this, vq::mouseEvent);
+        EXPECT_EQ(vq::EventManager::getInstance().subscribe(this, vq::keyboardEvent), 0);
+        EXPECT_EQ(vq::EventManager::getInstance().subscribe(this, vq::mouseEvent), 0);
     }
     int32_t eventHandler(const vq::Event& event) override {
         if (const auto* key = dynamic_cast<const vq::EventKeyboard*>(&event)) {

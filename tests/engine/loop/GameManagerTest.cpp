@@ -21,7 +21,7 @@ namespace {
 class StepRecorder : public vq::Object {
 public:
     explicit StepRecorder(int64_t stopAt = -1) : stopAtStep(stopAt) {
-        vq::EventManager::getInstance().subscribe(this, vq::stepEvent);
+        EXPECT_EQ(vq::EventManager::getInstance().subscribe(this, vq::stepEvent), 0);
     }
     int32_t eventHandler(const vq::Event& event) override {
         if (event.getType() != vq::stepEvent) {
