@@ -17,8 +17,8 @@ constexpr int rows = vq::DisplayManager::windowRows;
 class DisplaySession {
 public:
     DisplaySession() {
-        vq::CameraManager::getInstance().startUp();
-        ok = vq::DisplayManager::getInstance().startUp() == 0;
+        ok = vq::CameraManager::getInstance().startUp() == 0 &&
+             vq::DisplayManager::getInstance().startUp() == 0;
     }
     ~DisplaySession() {
         vq::DisplayManager::getInstance().shutDown();

@@ -24,11 +24,11 @@ constexpr const char* pairLabel = "bench-pair";
 class Engine {
 public:
     Engine() {
-        vq::CameraManager::getInstance().startUp();
+        managersStarted = vq::CameraManager::getInstance().startUp() == 0;
         displayStarted = vq::DisplayManager::getInstance().startUp() == 0;
-        vq::WorldManager::getInstance().startUp();
-        vq::EventManager::getInstance().startUp();
-        vq::ResourceManager::getInstance().startUp();
+        managersStarted = vq::WorldManager::getInstance().startUp() == 0 && managersStarted;
+        managersStarted = vq::EventManager::getInstance().startUp() == 0 && managersStarted;
+        managersStarted = vq::ResourceManager::getInstance().startUp() == 0 && managersStarted;
 
         const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                            ("vq-bench-pair-" + std::to_string(::getpid()));
@@ -47,6 +47,10 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     bool ready(benchmark::State& state) const {
+        if (!managersStarted) {
+            state.SkipWithError("the camera, world, event or resource manager did not start");
+            return false;
+        }
         if (!displayStarted) {
             state.SkipWithError("the display did not start (X display and vq-font.ttf needed)");
             return false;
@@ -59,6 +63,7 @@ public:
     }
 
 private:
+    bool managersStarted = false;
     bool displayStarted = false;
     bool spriteLoaded = false;
 };

@@ -23,11 +23,11 @@ public:
     ~LogManager() override;
 
     /// Starts a new log file; see startUp(bool).
-    int32_t startUp() override { return startUp(false); }
+    [[nodiscard]] int32_t startUp() override { return startUp(false); }
     /// Opens the file and writes the start banner. 0 on success; -1 when already started or the
     /// file cannot be opened or written (the working folder is not writable, say).
     /// append: keep an existing file and add to it instead of starting a new one.
-    int32_t startUp(bool append);
+    [[nodiscard]] int32_t startUp(bool append);
     /// Writes the end banner and closes the file; harmless when stopped.
     void shutDown() override;
 

@@ -16,7 +16,7 @@ public:
     Manager& operator=(const Manager&) = delete;
 
     /// Marks the manager started. 0 on success; -1 when already started.
-    virtual int32_t startUp();
+    [[nodiscard]] virtual int32_t startUp();
     /// Marks the manager stopped; harmless when it is not started.
     virtual void shutDown();
 

@@ -24,7 +24,7 @@ public:
     /// The one camera manager, created on first use.
     static CameraManager& getInstance();
 
-    int32_t startUp() override;
+    [[nodiscard]] int32_t startUp() override;
     void shutDown() override;
 
     /// Appends a view and returns its index, or -1 while stopped or when the name is taken.

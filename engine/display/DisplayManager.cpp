@@ -3,7 +3,7 @@
 #include "engine/core/Clock.hpp"
 #include "engine/core/LogManager.hpp"
 #include "engine/display/CameraManager.hpp"
-#include "engine/display/CanvasPlacement.hpp"
+#include "engine/display/detail/CanvasPlacement.hpp"
 #include "engine/display/detail/DisplayManagerAccess.hpp"
 #include "engine/display/detail/GlyphGeometry.hpp"
 #include "engine/display/detail/NativeDisplay.hpp"
@@ -1040,6 +1040,14 @@ std::vector<Rgba> DisplayManagerAccess::readShownPixels(const DisplayManager& di
     return display.impl->native.readPixels(nativeHandle(*display.impl->window),
                                            static_cast<int32_t>(size.x),
                                            static_cast<int32_t>(size.y));
+}
+
+std::optional<WindowEvent> DisplayManagerAccess::pollEvent(DisplayManager& display) {
+    return display.pollEvent();
+}
+
+void DisplayManagerAccess::setKeyRepeat(DisplayManager& display, bool enabled) {
+    display.setKeyRepeat(enabled);
 }
 
 } // namespace vq

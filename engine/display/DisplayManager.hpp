@@ -42,7 +42,7 @@ public:
     /// Opens the window (or full screen, see setFullScreen) and its font. 0 when started (also
     /// when the window is already open); -1 when no window system can be reached, the window
     /// cannot open or the font cannot be read, with the reason in getFailureReason.
-    int32_t startUp() override;
+    [[nodiscard]] int32_t startUp() override;
     /// Closes the window and forgets the frame; view-relative drawing is on again at the next
     /// startUp.
     void shutDown() override;
@@ -98,17 +98,18 @@ public:
     /// The font file opened by the next startUp, instead of defaultFontFile.
     void setFontFile(const std::string& path) { fontFileOverride = path; }
 
+private:
+    // The input manager reads the window; a game receives input as events instead.
+    friend class InputManager;
+    // The engine's own tests and benchmarks look inside through it.
+    friend struct DisplayManagerAccess;
+
     /// The window's oldest pending event in the engine's terms; none when its queue is empty or
     /// the display is stopped. A press of F11 also asks for the switch to or from full screen.
-    /// The input manager reads the window through it; a game receives input as events instead.
     std::optional<WindowEvent> pollEvent();
     /// Whether a key held down keeps sending presses; nothing happens while stopped. The input
     /// manager turns it off when it starts.
     void setKeyRepeat(bool enabled);
-
-private:
-    // The engine's own tests and benchmarks look inside through it.
-    friend struct DisplayManagerAccess;
 
     DisplayManager();
     void closeWindow();

@@ -30,14 +30,14 @@ public:
     static EventManager& getInstance();
 
     /// Starts with no subscriptions. 0, or -1 when already started.
-    int32_t startUp() override;
+    [[nodiscard]] int32_t startUp() override;
     /// Drops every subscription.
     void shutDown() override;
 
     /// Makes handler receive the events of eventType, as a rule called in an object's
     /// constructor. 0 on success; -1 when stopped, the handler is null or already subscribed to
     /// that type. A destroyed object leaves its subscriptions by itself; there is no unsubscribe.
-    int32_t subscribe(EventHandler* handler, const std::string& eventType);
+    [[nodiscard]] int32_t subscribe(EventHandler* handler, const std::string& eventType);
     /// Calls eventHandler of every subscriber of the event's type, in subscription order; a
     /// handler that subscribes during the delivery receives the event too. Returns the sum of the
     /// handlers' results; -1 when stopped or nobody ever subscribed to the type.

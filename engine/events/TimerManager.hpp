@@ -28,7 +28,7 @@ public:
     static TimerManager& getInstance();
 
     /// Starts with no timers. 0, or -1 when already started.
-    int32_t startUp() override;
+    [[nodiscard]] int32_t startUp() override;
     /// Drops every timer.
     void shutDown() override;
 
@@ -41,7 +41,7 @@ public:
     /// repeating). Its events go to the subscribers of "vq::Timer"; timers are checked once a
     /// frame, so one fires up to about a frame (33 ms) late. -1 when stopped, the name is empty
     /// or taken, or periodMs is below 1.
-    int32_t addTimer(const std::string& name, int64_t periodMs, bool repeating);
+    [[nodiscard]] int32_t addTimer(const std::string& name, int64_t periodMs, bool repeating);
     /// Holds or releases a timer; -1 when there is no such timer. A held timer sends nothing but
     /// its time keeps running, so once released it fires at the next update that finds it due.
     int32_t pauseTimer(const std::string& name, bool paused);

@@ -5,6 +5,7 @@
 #include "engine/events/EventKeyboard.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/events/EventMouse.hpp"
+#include "engine/input/detail/InputManagerAccess.hpp"
 
 namespace vq {
 
@@ -164,6 +165,15 @@ void InputManager::releaseButton(MouseButton button, int64_t nowNanos) {
     }
     held[slot] = false;
     dispatchMouse(MouseAction::Released, button);
+}
+
+void InputManagerAccess::expireHeld(InputManager& input, int64_t nowNanos) {
+    input.expireHeld(nowNanos);
+}
+
+bool InputManagerAccess::handleEvent(InputManager& input, const WindowEvent& event,
+                                     int64_t nowNanos) {
+    return input.handleEvent(event, nowNanos);
 }
 
 } // namespace vq

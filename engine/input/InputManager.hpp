@@ -25,7 +25,7 @@ public:
 
     /// Starts reading the display manager's window, which must be started first (-1 otherwise,
     /// with the reason in getFailureReason); turns key repeat off. 0, or -1 when already started.
-    int32_t startUp() override;
+    [[nodiscard]] int32_t startUp() override;
     /// Stops reading input and forgets held buttons.
     void shutDown() override;
     /// The game loop's input phase: sends the events for everything that happened in the window
@@ -35,14 +35,6 @@ public:
     /// the game itself); returns how many were dropped.
     int32_t discardPendingEvents();
 
-    /// The first half of getInput, with the time (steady clock, nanoseconds) passed in so click
-    /// timing can be driven from outside: a button held longer than the click threshold no
-    /// longer makes a click when it comes up.
-    void expireHeld(int64_t nowNanos);
-    /// The second half of getInput for one window event, at the given time in nanoseconds.
-    /// False once the event closed the game (so the caller stops reading) or while stopped.
-    bool handleEvent(const WindowEvent& event, int64_t nowNanos);
-
     /// The click threshold in milliseconds (defaultClickThresholdMs); 0 while stopped.
     int32_t getClickThresholdMs() const { return clickThresholdMs; }
 
@@ -51,7 +43,16 @@ public:
     void setCloseAction(std::function<void()> action) { closeAction = std::move(action); }
 
 private:
+    // The engine's own tests drive the two halves of getInput through it.
+    friend struct InputManagerAccess;
+
     InputManager();
+    // The first half of getInput, at a time in steady-clock nanoseconds: a button held longer
+    // than the click threshold no longer makes a click when it comes up.
+    void expireHeld(int64_t nowNanos);
+    // The second half of getInput for one window event, at a time in nanoseconds. False once
+    // the event closed the game (so the caller stops reading) or while stopped.
+    bool handleEvent(const WindowEvent& event, int64_t nowNanos);
     void resetButtons();
     void pressButton(MouseButton button, int64_t nowNanos);
     void releaseButton(MouseButton button, int64_t nowNanos);

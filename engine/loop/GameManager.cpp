@@ -9,6 +9,7 @@
 #include "engine/events/TimerManager.hpp"
 #include "engine/input/InputManager.hpp"
 #include "engine/loop/FrameTiming.hpp"
+#include "engine/loop/detail/GameManagerAccess.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/WorldManager.hpp"
 
@@ -169,6 +170,10 @@ bool GameManager::isGameOver() const {
 
 int32_t GameManager::getFrameTime() const {
     return isStarted() ? frameTimeMs : -1;
+}
+
+void GameManagerAccess::run(GameManager& game, int64_t maxFrames) {
+    game.run(maxFrames);
 }
 
 } // namespace vq

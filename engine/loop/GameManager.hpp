@@ -24,12 +24,12 @@ public:
     ~GameManager() override;
 
     /// Starts a new log, then every other manager; see startUp(bool).
-    int32_t startUp() override { return startUp(false); }
+    [[nodiscard]] int32_t startUp() override { return startUp(false); }
     /// Starts the log manager, then the camera, display, world, event, input, resource and timer
     /// managers. 0 on success; -1 when already started or one of them failed, in which case
     /// those it started are stopped again and getFailureReason() says which one and why.
     /// appendLog: add to an existing log instead of starting a new one.
-    int32_t startUp(bool appendLog);
+    [[nodiscard]] int32_t startUp(bool appendLog);
     /// Ends a running loop after its current frame and stops every manager, the log last.
     /// Harmless when stopped; the world destroys every object still in it.
     void shutDown() override;
@@ -37,8 +37,6 @@ public:
     /// The game loop: clears game-over, then runs frames until a handler sets it (or the window
     /// is closed). Returns at once when the game manager is not started.
     void run();
-    /// Runs at most maxFrames frames (the loop also ends on game over); for tests.
-    void run(int64_t maxFrames);
 
     /// One frame's work without the wait that follows it: the step event, then inputPhase (in
     /// the loop, the window's pending events), timers, world update, drawing and showing. Lets a
@@ -61,7 +59,12 @@ public:
     int64_t getStepCount() const { return stepCount; }
 
 private:
+    // The engine's own tests run a counted number of frames through it.
+    friend struct GameManagerAccess;
+
     GameManager();
+    // The loop, ending after maxFrames frames unless that is negative.
+    void run(int64_t maxFrames);
     void frame();
 
     bool gameOver = true;

@@ -49,7 +49,7 @@ public:
     ~ResourceManager() override;
 
     /// Starts with no sprites. 0, or -1 when already started.
-    int32_t startUp() override;
+    [[nodiscard]] int32_t startUp() override;
     /// Deletes every sprite, then every music track, then every sound.
     void shutDown() override;
 
@@ -59,7 +59,7 @@ public:
     /// ends the load. Every call while started writes one log entry with the load's messages.
     /// Note that "line too long" also reports a frame row wider than the declared width; that
     /// row is cut to the width and the load goes on.
-    int32_t loadSprite(const std::string& fileName, const std::string& label);
+    [[nodiscard]] int32_t loadSprite(const std::string& fileName, const std::string& label);
     /// The sprite stored under exactly this label, owned by the manager; none when there is
     /// none or the manager is stopped.
     const Sprite* getSprite(const std::string& label) const;
@@ -69,7 +69,7 @@ public:
     /// Loads a whole sound file into memory under label (formats in the class description).
     /// 0 when stored; -1 when 50 sounds are held, the label is taken or the file is not a
     /// readable sound file. Nothing is logged here.
-    int32_t loadSound(const std::string& fileName, const std::string& label);
+    [[nodiscard]] int32_t loadSound(const std::string& fileName, const std::string& label);
     /// The sound stored under exactly this label, owned by the manager; none when there is none.
     SoundRecord* getSound(const std::string& label) const;
     /// Number of sounds held.
@@ -77,7 +77,7 @@ public:
     /// Opens a music file for streaming under label; the file must stay readable while it plays.
     /// 0 when stored; -1 when 50 tracks are held, the label is taken or the file is not a
     /// readable sound file. Nothing is logged here.
-    int32_t loadMusic(const std::string& fileName, const std::string& label);
+    [[nodiscard]] int32_t loadMusic(const std::string& fileName, const std::string& label);
     /// The track stored under exactly this label, owned by the manager; none when there is none.
     MusicRecord* getMusic(const std::string& label) const;
     /// Number of music tracks held.
@@ -91,9 +91,9 @@ public:
     void playMusic(const std::string& label, bool loop) const;
     /// Stops the track; an unknown label does nothing.
     void stopMusic(const std::string& label) const;
-    /// For tests: whether the sound is currently playing.
+    /// Whether the sound is currently playing; false for an unknown label.
     bool isSoundPlaying(const std::string& label) const;
-    /// For tests: whether the track is currently playing.
+    /// Whether the track is currently playing; false for an unknown label.
     bool isMusicPlaying(const std::string& label) const;
 
 private:

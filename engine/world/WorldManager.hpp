@@ -21,7 +21,7 @@ public:
     static WorldManager& getInstance();
 
     /// Starts with an empty world. 0, or -1 when already started.
-    int32_t startUp() override;
+    [[nodiscard]] int32_t startUp() override;
     /// Destroys every object still in the world, marked or not.
     void shutDown() override;
 

@@ -1,6 +1,7 @@
 // hello: the smallest game on the installed velquon engine. An '@' walks a small walled map with
 // the arrow keys, a status line counts its moves and Escape quits. "--frames N" ends it by itself
 // after N frames, for unattended runs.
+#include "engine/core/LogManager.hpp"
 #include "engine/display/DisplayManager.hpp"
 #include "engine/events/EventKeyboard.hpp"
 #include "engine/events/EventManager.hpp"
@@ -29,8 +30,13 @@ class Walker : public vq::Object {
 public:
     explicit Walker(long frameLimit) : frameLimit(frameLimit) {
         setPosition(vq::Vector(1, mapTop + 1));
-        vq::EventManager::getInstance().subscribe(this, vq::stepEvent);
-        vq::EventManager::getInstance().subscribe(this, vq::keyboardEvent);
+        // A subscription is refused (-1) only while the engine is not running or when the object
+        // already listens to that type.
+        vq::EventManager& events = vq::EventManager::getInstance();
+        if (events.subscribe(this, vq::stepEvent) != 0 ||
+            events.subscribe(this, vq::keyboardEvent) != 0) {
+            vq::LogManager::getInstance().writeLog("walker: not subscribed to its events");
+        }
     }
 
     int32_t eventHandler(const vq::Event& event) override {

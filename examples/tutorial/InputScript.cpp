@@ -1,6 +1,7 @@
 #include "InputScript.hpp"
 
 // ---- engine headers ----
+#include "engine/core/LogManager.hpp"
 #include "engine/events/EventKeyboard.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/events/EventMouse.hpp"
@@ -110,7 +111,9 @@ bool readInputScript(const std::string& fileName, std::vector<ScriptLine>& lines
 InputScript::InputScript(std::vector<ScriptLine> scriptLines) : lines(std::move(scriptLines)) {
     setType("script");
     setSolidness(vq::Solidness::Intangible);
-    vq::EventManager::getInstance().subscribe(this, vq::stepEvent);
+    if (vq::EventManager::getInstance().subscribe(this, vq::stepEvent) != 0) {
+        vq::LogManager::getInstance().writeLog("script: not subscribed to steps; nothing plays");
+    }
 }
 
 int32_t InputScript::eventHandler(const vq::Event& event) {

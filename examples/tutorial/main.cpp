@@ -47,6 +47,20 @@ vq::WorldManager& world() {
 vq::ResourceManager& resources() {
     return vq::ResourceManager::getInstance();
 }
+// Subscribes an object to an event type. The engine refuses (-1) only while it is not running or
+// when the object already listens to that type; the log then says so.
+void listen(vq::Object* object, const char* eventType) {
+    if (vq::EventManager::getInstance().subscribe(object, eventType) != 0) {
+        logger().writeLog("%s: not subscribed to %s", object->getType().c_str(), eventType);
+    }
+}
+// Starts a timer. The engine refuses (-1) a taken name or a period below 1 ms; the log then says
+// so.
+void startTimer(const char* name, int64_t periodMs, bool repeating) {
+    if (vq::TimerManager::getInstance().addTimer(name, periodMs, repeating) != 0) {
+        logger().writeLog("timer %s not started", name);
+    }
+}
 
 const std::string dataFolder = TUTORIAL_DATA; // the sprites and the sounds the build made
 
@@ -86,7 +100,7 @@ void endGame(const std::string& why) {
     score.ending = why;
     resources().stopMusic("theme");
     vq::TimerManager::getInstance().removeTimer("comet");
-    vq::TimerManager::getInstance().addTimer("end", 2000, false);
+    startTimer("end", 2000, false);
     logger().writeLog("game over: %s, score %d", why.c_str(), score.points());
 }
 
@@ -230,8 +244,8 @@ public:
         setPosition(vq::Vector(20, 24));
         setAltitude(3);
         getAnimation().setSlowdownCount(-1); // frozen while it stands still
-        vq::EventManager::getInstance().subscribe(this, vq::keyboardEvent);
-        vq::EventManager::getInstance().subscribe(this, vq::stepEvent);
+        listen(this, vq::keyboardEvent);
+        listen(this, vq::stepEvent);
         follow();
     }
 
@@ -329,7 +343,7 @@ public:
         setViewRelative(false); // window cells, like the mouse
         setAltitude(4);
         setVisible(false); // until the mouse first moves
-        vq::EventManager::getInstance().subscribe(this, vq::mouseEvent);
+        listen(this, vq::mouseEvent);
     }
     int32_t eventHandler(const vq::Event& event) override {
         if (event.getType() != vq::mouseEvent) {
@@ -389,10 +403,10 @@ public:
         setSolidness(vq::Solidness::Intangible);
         setViewRelative(false); // the status line stays on the window's top row
         setAltitude(4);
-        vq::EventManager::getInstance().subscribe(this, vq::stepEvent);
-        vq::EventManager::getInstance().subscribe(this, vq::timerEvent);
-        vq::TimerManager::getInstance().addTimer("comet", 1500, true);
-        vq::TimerManager::getInstance().addTimer("clock", 1000, true);
+        listen(this, vq::stepEvent);
+        listen(this, vq::timerEvent);
+        startTimer("comet", 1500, true);
+        startTimer("clock", 1000, true);
     }
 
     int32_t eventHandler(const vq::Event& event) override {

@@ -18,7 +18,10 @@ MapBuilder::MapBuilder(std::unique_ptr<MapGenerator> mapGenerator)
     setType(mapBuilderType);
     setPosition(vq::Vector(57, 15));
     setViewRelative(false);
-    vq::EventManager::getInstance().subscribe(this, vq::stepEvent);
+    if (vq::EventManager::getInstance().subscribe(this, vq::stepEvent) != 0) {
+        vq::LogManager::getInstance().writeLog("Error subscribing %s to %s", getType().c_str(),
+                                               vq::stepEvent);
+    }
 }
 
 MapBuilder::~MapBuilder() {

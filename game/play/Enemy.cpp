@@ -1,5 +1,6 @@
 #include "game/play/Enemy.hpp"
 
+#include "engine/core/LogManager.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/events/EventStep.hpp"
 #include "engine/world/WorldManager.hpp"
@@ -49,7 +50,10 @@ Enemy::Enemy() {
     setType(enemyType);
     setSprite("enemy");
     setSolidness(vq::Solidness::Solid);
-    vq::EventManager::getInstance().subscribe(this, vq::stepEvent);
+    if (vq::EventManager::getInstance().subscribe(this, vq::stepEvent) != 0) {
+        vq::LogManager::getInstance().writeLog("Error subscribing %s to %s", getType().c_str(),
+                                               vq::stepEvent);
+    }
 }
 
 int32_t Enemy::eventHandler(const vq::Event& event) {

@@ -34,9 +34,10 @@ constexpr std::array<Asset, 4> sounds{{
 void loadGameAssets() {
     vq::ResourceManager& resources = vq::ResourceManager::getInstance();
     vq::LogManager& log = vq::LogManager::getInstance();
-    // The sprite loader logs every load itself.
+    // The sprite loader logs every load itself, failed ones included, and the game plays on
+    // without a missing sprite.
     for (const Asset& sprite : sprites) {
-        resources.loadSprite(sprite.file, sprite.label);
+        static_cast<void>(resources.loadSprite(sprite.file, sprite.label));
     }
     for (const Asset& sound : sounds) {
         if (resources.loadSound(sound.file, sound.label) != 0) {

@@ -1,6 +1,7 @@
 #include "game/play/Hero.hpp"
 
 #include "engine/core/Clock.hpp"
+#include "engine/core/LogManager.hpp"
 #include "engine/display/DisplayManager.hpp"
 #include "engine/events/EventCollision.hpp"
 #include "engine/events/EventKeyboard.hpp"
@@ -56,10 +57,13 @@ Hero::Hero()
     updateFacingFrame();
 
     vq::EventManager& events = vq::EventManager::getInstance();
-    events.subscribe(this, vq::keyboardEvent);
-    events.subscribe(this, vq::collisionEvent);
-    events.subscribe(this, vq::stepEvent);
-    events.subscribe(this, nivlet::mapGenDoneEvent);
+    for (const char* eventType :
+         {vq::keyboardEvent, vq::collisionEvent, vq::stepEvent, nivlet::mapGenDoneEvent}) {
+        if (events.subscribe(this, eventType) != 0) {
+            vq::LogManager::getInstance().writeLog("Error subscribing %s to %s", getType().c_str(),
+                                                   eventType);
+        }
+    }
 
     vq::ResourceManager::getInstance().playMusic(musicLabel, true);
 }

@@ -1,5 +1,6 @@
 #include "game/screens/GameOver.hpp"
 
+#include "engine/core/LogManager.hpp"
 #include "engine/display/Color.hpp"
 #include "engine/events/EventKeyboard.hpp"
 #include "engine/events/EventManager.hpp"
@@ -47,8 +48,12 @@ GameOver::GameOver(int32_t movesMade, int32_t seedsCollected, int32_t mapsComple
     rank = nivlet::rankRun(nivlet::HighScoreEntry{seeds, maps, runTime, "---"});
     askingInitials = rank >= 0;
     vq::EventManager& events = vq::EventManager::getInstance();
-    events.subscribe(this, vq::keyboardEvent);
-    events.subscribe(this, vq::stepEvent);
+    for (const char* eventType : {vq::keyboardEvent, vq::stepEvent}) {
+        if (events.subscribe(this, eventType) != 0) {
+            vq::LogManager::getInstance().writeLog("Error subscribing %s to %s", getType().c_str(),
+                                                   eventType);
+        }
+    }
 }
 
 GameOver::~GameOver() = default;

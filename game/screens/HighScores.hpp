@@ -62,7 +62,7 @@ struct SaveResult {
 // permissions.
 [[nodiscard]] SaveResult saveRunReporting(const HighScoreEntry& run);
 // saveRunReporting's place: where the run was saved or would have been, -1 when not ranked.
-int32_t saveRun(const HighScoreEntry& run);
+[[nodiscard]] int32_t saveRun(const HighScoreEntry& run);
 // A run time as the table stores it: rounded to two decimals and read back.
 double savedTime(double time);
 // The number fields of a row: a whole decimal integer that fits 32 bits, and a decimal number;

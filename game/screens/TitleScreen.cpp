@@ -1,5 +1,6 @@
 #include "game/screens/TitleScreen.hpp"
 
+#include "engine/core/LogManager.hpp"
 #include "engine/display/Color.hpp"
 #include "engine/events/EventKeyboard.hpp"
 #include "engine/events/EventManager.hpp"
@@ -47,8 +48,12 @@ TitleScreen::TitleScreen() {
     setType(titleScreenType);
     setSolidness(vq::Solidness::Intangible);
     vq::EventManager& events = vq::EventManager::getInstance();
-    events.subscribe(this, vq::keyboardEvent);
-    events.subscribe(this, vq::stepEvent);
+    for (const char* eventType : {vq::keyboardEvent, vq::stepEvent}) {
+        if (events.subscribe(this, eventType) != 0) {
+            vq::LogManager::getInstance().writeLog("Error subscribing %s to %s", getType().c_str(),
+                                                   eventType);
+        }
+    }
 }
 
 TitleScreen::~TitleScreen() = default;

@@ -985,7 +985,8 @@ std::string rowsLoaded(const std::vector<HighScoreEntry>& table) {
 
 void checkTieRules(SuiteResult& suite) {
     deleteHighScoreFile();
-    saveRun(run(5, 1, 20.0));
+    // Whether the first run was saved shows in the second one's place.
+    static_cast<void>(saveRun(run(5, 1, 20.0)));
     const int32_t equal = saveRun(run(5, 1, 20.0));
     recordCheck(suite, equal == 1, "a run equal to a saved run is placed below it",
                 rankText(equal));
@@ -997,7 +998,8 @@ void checkTieRules(SuiteResult& suite) {
                 rankText(faster));
 
     deleteHighScoreFile();
-    saveRun(run(1, 0, 12.3456));
+    // Whether it was saved shows in the table read back.
+    static_cast<void>(saveRun(run(1, 0, 12.3456)));
     const std::vector<HighScoreEntry> table = loadHighScores();
     recordCheck(suite, table.size() == 1 && std::fabs(table.front().time - 12.35) < 0.0001,
                 "run times are saved rounded to two decimal places",

@@ -499,9 +499,10 @@ void refusedRuns(SuiteResult& suite) {
 // Checks 47-48.
 void badNamesAndSavedValues(SuiteResult& suite) {
     deleteHighScoreFile();
-    saveRun(HighScoreEntry{3, 0, 5.0, "A,B"});
-    saveRun(HighScoreEntry{2, 0, 5.0, "ABCD"});
-    saveRun(HighScoreEntry{1, 0, 5.0, "ab1"});
+    // Whether they were saved shows in the table read back.
+    static_cast<void>(saveRun(HighScoreEntry{3, 0, 5.0, "A,B"}));
+    static_cast<void>(saveRun(HighScoreEntry{2, 0, 5.0, "ABCD"}));
+    static_cast<void>(saveRun(HighScoreEntry{1, 0, 5.0, "ab1"}));
     const std::vector<HighScoreEntry> table = loadHighScores();
     bool allBlank = table.size() == 3;
     for (const HighScoreEntry& entry : table) {

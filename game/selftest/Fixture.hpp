@@ -65,12 +65,12 @@ extern int64_t testFrameCount;
 
 // Starts the engine and loads the five game sprites; false when either fails. appendLog keeps
 // the log of an earlier suite.
-bool startEngineForTests(bool appendLog);
+[[nodiscard]] bool startEngineForTests(bool appendLog);
 
 // Starts the engine for a suite and records the suite's first check. On failure the engine is
 // shut down again and false returned: the suite has nothing more to run. On success the tests'
 // high-score file starts out missing.
-bool startSuite(SuiteResult& suite, bool appendLog);
+[[nodiscard]] bool startSuite(SuiteResult& suite, bool appendLog);
 // Whether any of the game, world, display, event, resource and log managers is still running.
 bool anyManagerStarted();
 

@@ -27,7 +27,10 @@ void recoverInterruptedRun() {
 
 void writeSummaryToLog(const std::vector<SuiteResult>& results, int32_t passed, int32_t failed) {
     vq::LogManager& log = vq::LogManager::getInstance();
-    log.startUp(true);
+    if (log.startUp(true) != 0) {
+        // No log to write the summary to; the results file still gets the counts.
+        return;
+    }
     log.setFlushEachEntry(true);
     for (const SuiteResult& result : results) {
         if (result.isPassed()) {

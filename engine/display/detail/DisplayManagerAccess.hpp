@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/display/Color.hpp"
+#include "engine/display/WindowEvent.hpp"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace sf {
@@ -62,6 +64,12 @@ struct DisplayManagerAccess {
     // What the window shows, row by row from its top-left pixel; empty while stopped or when the
     // window system cannot say.
     static std::vector<Rgba> readShownPixels(const DisplayManager& display);
+
+    // The window's event queue and key repeat, which otherwise only the input manager reaches:
+    // the oldest pending event (none when the queue is empty or the display is stopped), and
+    // whether a held key keeps sending presses.
+    static std::optional<WindowEvent> pollEvent(DisplayManager& display);
+    static void setKeyRepeat(DisplayManager& display, bool enabled);
 };
 
 } // namespace vq

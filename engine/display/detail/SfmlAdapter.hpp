@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/InputTypes.hpp"
-#include "engine/display/CanvasPlacement.hpp"
 #include "engine/display/WindowEvent.hpp"
+#include "engine/display/detail/CanvasPlacement.hpp"
 #include "engine/display/detail/GlyphGeometry.hpp"
 
 #include <SFML/Window/Keyboard.hpp>

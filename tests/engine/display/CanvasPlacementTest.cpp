@@ -1,6 +1,6 @@
 // The canvas's scale and place in windows and on screens of many sizes, and its whole-pixel cell
 // edges.
-#include "engine/display/CanvasPlacement.hpp"
+#include "engine/display/detail/CanvasPlacement.hpp"
 
 #include <gtest/gtest.h>
 

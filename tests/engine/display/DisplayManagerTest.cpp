@@ -102,8 +102,8 @@ TEST(DisplayManagerStopped, QueriesAndDrawingReportStopped) {
     EXPECT_EQ(vq::DisplayManagerAccess::vertexCount(display()), 0u);
     EXPECT_EQ(window(), nullptr);
     // No window, so no queue to read and no key repeat to switch.
-    display().setKeyRepeat(true);
-    EXPECT_FALSE(display().pollEvent().has_value());
+    vq::DisplayManagerAccess::setKeyRepeat(display(), true);
+    EXPECT_FALSE(vq::DisplayManagerAccess::pollEvent(display()).has_value());
 }
 
 TEST_F(DisplayManagerTest, GridIsSetWhileStartedAndClearedByShutDown) {

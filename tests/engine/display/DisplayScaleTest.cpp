@@ -3,8 +3,8 @@
 // character still hides an earlier one, the kept picture matches a frame drawn whole, a resize
 // is drawn at once and letterboxed, and mouse positions map back to cells.
 #include "engine/display/CameraManager.hpp"
-#include "engine/display/CanvasPlacement.hpp"
 #include "engine/display/DisplayManager.hpp"
+#include "engine/display/detail/CanvasPlacement.hpp"
 #include "engine/display/detail/DisplayManagerAccess.hpp"
 #include "engine/display/detail/NativeDisplay.hpp"
 #include "engine/display/detail/SfmlAdapter.hpp"
@@ -123,7 +123,7 @@ protected:
         window->setSize(sf::Vector2u(static_cast<unsigned>(width), static_cast<unsigned>(height)));
         for (int attempt = 0; attempt < 50; ++attempt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            while (display().pollEvent()) {
+            while (vq::DisplayManagerAccess::pollEvent(display())) {
             }
             const sf::Vector2u size = window->getSize();
             if (attempt >= 5 && size.x == static_cast<unsigned>(width) &&
@@ -395,7 +395,7 @@ TEST(DisplayResizeTest, ResizedWindowIsLetterboxedAndRedrawnAtOnce) {
     window->setSize(sf::Vector2u(1800, 600));
     for (int attempt = 0; attempt < 10; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        while (display().pollEvent()) {
+        while (vq::DisplayManagerAccess::pollEvent(display())) {
         }
     }
     ASSERT_EQ(window->getSize(), sf::Vector2u(1800, 600));

@@ -136,7 +136,7 @@ TEST_F(EventManagerTest, SubscriberAddedDuringDeliveryGetsTheSameEvent) {
     Listener late;
     Listener early;
     early.onEvent = [&](const vq::Event&) {
-        vq::EventManager::getInstance().subscribe(&late, vq::stepEvent);
+        EXPECT_EQ(vq::EventManager::getInstance().subscribe(&late, vq::stepEvent), 0);
     };
     ASSERT_EQ(events().subscribe(&early, vq::stepEvent), 0);
     EXPECT_EQ(events().dispatch(vq::EventStep(0)), 2);

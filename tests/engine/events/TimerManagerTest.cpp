@@ -135,7 +135,9 @@ TEST_F(TimerManagerTest, HandlersMayChangeTheTimerListWhileTimersFire) {
         fired.push_back(dynamic_cast<const vq::TimerEvent&>(event));
         // Growing the list may move it; emptying it must stop the round cleanly.
         for (int i = 0; i < 32; ++i) {
-            vq::TimerManager::getInstance().addTimer("extra" + std::to_string(i), 1000, false);
+            EXPECT_EQ(
+                vq::TimerManager::getInstance().addTimer("extra" + std::to_string(i), 1000, false),
+                0);
         }
         vq::TimerManager::getInstance().removeTimer("first");
         vq::TimerManager::getInstance().removeTimer("second");

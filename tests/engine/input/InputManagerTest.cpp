@@ -4,6 +4,7 @@
 #include "engine/events/EventKeyboard.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/events/EventMouse.hpp"
+#include "engine/input/detail/InputManagerAccess.hpp"
 #include "engine/world/Object.hpp"
 
 #include <gtest/gtest.h>
@@ -52,8 +53,8 @@ Seen keyboard(vq::KeyAction action, Key key) {
 class Recorder : public vq::Object {
 public:
     Recorder() {
-        vq::EventManager::getInstance().subscribe(this, vq::keyboardEvent);
-        vq::EventManager::getInstance().subscribe(this, vq::mouseEvent);
+        EXPECT_EQ(vq::EventManager::getInstance().subscribe(this, vq::keyboardEvent), 0);
+        EXPECT_EQ(vq::EventManager::getInstance().subscribe(this, vq::mouseEvent), 0);
     }
     int32_t eventHandler(const vq::Event& event) override {
         if (const auto* key = dynamic_cast<const vq::EventKeyboard*>(&event)) {
@@ -122,8 +123,8 @@ TEST(InputManagerStartUp, NeedsARunningDisplay) {
     EXPECT_FALSE(InputManager::getInstance().isStarted());
     EXPECT_EQ(InputManager::getInstance().getClickThresholdMs(), 0);
     // Stopped: events are not handled.
-    EXPECT_FALSE(
-        InputManager::getInstance().handleEvent(keyEvent(WindowEventKind::KeyPressed, Key::W), 0));
+    EXPECT_FALSE(vq::InputManagerAccess::handleEvent(
+        InputManager::getInstance(), keyEvent(WindowEventKind::KeyPressed, Key::W), 0));
 }
 
 TEST_F(InputManagerTest, StartsOnceWithTheClickThreshold) {
@@ -143,7 +144,7 @@ TEST_F(InputManagerTest, KeysArriveInOrderWithTheirAction) {
         windowEvent(WindowEventKind::Other),
     };
     for (const WindowEvent& event : events) {
-        EXPECT_TRUE(input().handleEvent(event, 0));
+        EXPECT_TRUE(vq::InputManagerAccess::handleEvent(input(), event, 0));
     }
     const std::vector<Seen> expected{
         keyboard(vq::KeyAction::Pressed, Key::W),
@@ -180,15 +181,18 @@ TEST_F(InputManagerTest, QuickReleaseIsAClick) {
     for (const ClickCase& c : cases) {
         SCOPED_TRACE(c.name);
         recorder->seen.clear();
-        input().handleEvent(buttonEvent(WindowEventKind::MouseButtonPressed, c.button), pressedAt);
+        vq::InputManagerAccess::handleEvent(
+            input(), buttonEvent(WindowEventKind::MouseButtonPressed, c.button), pressedAt);
         if (c.focusLostWhileHeld) {
-            input().handleEvent(windowEvent(WindowEventKind::FocusLost), pressedAt + ms);
+            vq::InputManagerAccess::handleEvent(input(), windowEvent(WindowEventKind::FocusLost),
+                                                pressedAt + ms);
         }
         if (c.expireAtMs >= 0) {
-            input().expireHeld(pressedAt + c.expireAtMs * ms);
+            vq::InputManagerAccess::expireHeld(input(), pressedAt + c.expireAtMs * ms);
         }
-        input().handleEvent(buttonEvent(WindowEventKind::MouseButtonReleased, c.button),
-                            pressedAt + c.releaseAfterMs * ms);
+        vq::InputManagerAccess::handleEvent(
+            input(), buttonEvent(WindowEventKind::MouseButtonReleased, c.button),
+            pressedAt + c.releaseAfterMs * ms);
 
         std::vector<Seen> expected{mouse(MouseAction::Pressed, c.button)};
         if (c.clicked) {
@@ -200,19 +204,20 @@ TEST_F(InputManagerTest, QuickReleaseIsAClick) {
 }
 
 TEST_F(InputManagerTest, ReleaseWithoutPressIsNoClick) {
-    input().handleEvent(buttonEvent(WindowEventKind::MouseButtonPressed, MouseButton::Left), 0);
-    input().handleEvent(buttonEvent(WindowEventKind::MouseButtonReleased, MouseButton::Left),
-                        10 * ms);
+    vq::InputManagerAccess::handleEvent(
+        input(), buttonEvent(WindowEventKind::MouseButtonPressed, MouseButton::Left), 0);
+    vq::InputManagerAccess::handleEvent(
+        input(), buttonEvent(WindowEventKind::MouseButtonReleased, MouseButton::Left), 10 * ms);
     recorder->seen.clear();
     // The slot was cleared by the first release; a second one soon after makes no click.
-    input().handleEvent(buttonEvent(WindowEventKind::MouseButtonReleased, MouseButton::Left),
-                        20 * ms);
+    vq::InputManagerAccess::handleEvent(
+        input(), buttonEvent(WindowEventKind::MouseButtonReleased, MouseButton::Left), 20 * ms);
     EXPECT_EQ(recorder->seen, std::vector<Seen>{mouse(MouseAction::Released, MouseButton::Left)});
 }
 
 TEST_F(InputManagerTest, MouseMovesInCellCoordinates) {
-    EXPECT_TRUE(input().handleEvent(moveEvent(64, 48), 0));
-    EXPECT_TRUE(input().handleEvent(moveEvent(0, 959), 0));
+    EXPECT_TRUE(vq::InputManagerAccess::handleEvent(input(), moveEvent(64, 48), 0));
+    EXPECT_TRUE(vq::InputManagerAccess::handleEvent(input(), moveEvent(0, 959), 0));
     const std::vector<Seen> expected{
         mouse(MouseAction::Moved, MouseButton::Undefined, {5.0f, 1.5f}),
         mouse(MouseAction::Moved, MouseButton::Undefined, {0.0f, 29.96875f}),
@@ -226,21 +231,25 @@ TEST_F(InputManagerTest, ClosingTheWindowRunsTheCloseActionAtOnce) {
         ++closes;
         input().shutDown();
     });
-    EXPECT_FALSE(input().handleEvent(windowEvent(WindowEventKind::Closed), 0));
+    EXPECT_FALSE(
+        vq::InputManagerAccess::handleEvent(input(), windowEvent(WindowEventKind::Closed), 0));
     input().setCloseAction({});
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(input().isStarted());
     // Whatever was queued behind the close is not handled.
-    EXPECT_FALSE(input().handleEvent(keyEvent(WindowEventKind::KeyPressed, Key::W), 0));
+    EXPECT_FALSE(vq::InputManagerAccess::handleEvent(
+        input(), keyEvent(WindowEventKind::KeyPressed, Key::W), 0));
     EXPECT_TRUE(recorder->seen.empty());
     // A frame's input phase on the stopped manager does nothing.
     input().getInput();
 }
 
 TEST_F(InputManagerTest, CloseWithoutAnActionOnlyEndsTheInputPhase) {
-    EXPECT_FALSE(input().handleEvent(windowEvent(WindowEventKind::Closed), 0));
+    EXPECT_FALSE(
+        vq::InputManagerAccess::handleEvent(input(), windowEvent(WindowEventKind::Closed), 0));
     EXPECT_TRUE(input().isStarted());
-    EXPECT_TRUE(input().handleEvent(keyEvent(WindowEventKind::KeyPressed, Key::W), 0));
+    EXPECT_TRUE(vq::InputManagerAccess::handleEvent(
+        input(), keyEvent(WindowEventKind::KeyPressed, Key::W), 0));
     EXPECT_EQ(recorder->seen, std::vector<Seen>{keyboard(vq::KeyAction::Pressed, Key::W)});
 }
 

@@ -6,6 +6,8 @@
 #include "engine/events/EventStep.hpp"
 #include "engine/events/TimerManager.hpp"
 #include "engine/input/InputManager.hpp"
+#include "engine/input/detail/InputManagerAccess.hpp"
+#include "engine/loop/detail/GameManagerAccess.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/Object.hpp"
 #include "engine/world/WorldManager.hpp"
@@ -19,7 +21,7 @@ namespace {
 class StepRecorder : public vq::Object {
 public:
     explicit StepRecorder(int64_t stopAt = -1) : stopAtStep(stopAt) {
-        vq::EventManager::getInstance().subscribe(this, vq::stepEvent);
+        EXPECT_EQ(vq::EventManager::getInstance().subscribe(this, vq::stepEvent), 0);
     }
     int32_t eventHandler(const vq::Event& event) override {
         if (event.getType() != vq::stepEvent) {
@@ -54,7 +56,7 @@ TEST_F(GameManagerTest, StoppedGameManagerRefusesToRunOrReport) {
     EXPECT_FALSE(game.isGameOver());
     game.setGameOver(true);
     EXPECT_FALSE(game.isGameOver());
-    game.run(5);
+    vq::GameManagerAccess::run(game, 5);
     EXPECT_EQ(game.getStepCount(), 0);
 }
 
@@ -89,7 +91,7 @@ TEST_F(GameManagerTest, ClosingTheWindowStopsEveryManagerAtOnce) {
     ASSERT_EQ(game.startUp(false), 0);
     vq::WindowEvent closed;
     closed.kind = vq::WindowEventKind::Closed;
-    EXPECT_FALSE(vq::InputManager::getInstance().handleEvent(closed, 0));
+    EXPECT_FALSE(vq::InputManagerAccess::handleEvent(vq::InputManager::getInstance(), closed, 0));
     const std::vector<const vq::Manager*> managers{&game,
                                                    &vq::LogManager::getInstance(),
                                                    &vq::CameraManager::getInstance(),
@@ -111,7 +113,7 @@ TEST_F(GameManagerTest, StepsAreNumberedFromZeroInEveryRun) {
     auto& game = vq::GameManager::getInstance();
     ASSERT_EQ(game.startUp(false), 0);
     auto* recorder = new StepRecorder();
-    game.run(100);
+    vq::GameManagerAccess::run(game, 100);
     ASSERT_EQ(recorder->steps.size(), 100u);
     EXPECT_EQ(recorder->steps.front(), 0);
     EXPECT_EQ(recorder->steps.back(), 99);
@@ -119,7 +121,7 @@ TEST_F(GameManagerTest, StepsAreNumberedFromZeroInEveryRun) {
     EXPECT_GE(game.getLastFrameMicros(), 32'000);
 
     recorder->steps.clear();
-    game.run(3);
+    vq::GameManagerAccess::run(game, 3);
     EXPECT_EQ(recorder->steps, (std::vector<int64_t>{0, 1, 2}));
 }
 

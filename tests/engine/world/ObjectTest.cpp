@@ -1,6 +1,6 @@
 #include "WorldTestSupport.hpp"
 
-#include "engine/display/CanvasPlacement.hpp"
+#include "engine/display/detail/CanvasPlacement.hpp"
 #include "engine/display/detail/DisplayManagerAccess.hpp"
 #include "engine/events/EventStep.hpp"
 #include "engine/resources/Sprite.hpp"

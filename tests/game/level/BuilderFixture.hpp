@@ -26,7 +26,7 @@ public:
     DoneRecorder() {
         setType("Hero");
         setSolidness(vq::Solidness::Solid);
-        vq::EventManager::getInstance().subscribe(this, nivlet::mapGenDoneEvent);
+        EXPECT_EQ(vq::EventManager::getInstance().subscribe(this, nivlet::mapGenDoneEvent), 0);
     }
     int32_t eventHandler(const vq::Event& event) override {
         if (event.getType() != nivlet::mapGenDoneEvent) {
@@ -55,9 +55,9 @@ protected:
         ASSERT_EQ(vq::EventManager::getInstance().startUp(), 0);
         ASSERT_EQ(vq::ResourceManager::getInstance().startUp(), 0);
         auto& resources = vq::ResourceManager::getInstance();
-        resources.loadSprite("Resources/Sprites/tree.sprite", "tree");
-        resources.loadSprite("Resources/Sprites/seed.sprite", "seed");
-        resources.loadSprite("Resources/Sprites/exit.sprite", "exit");
+        ASSERT_EQ(resources.loadSprite("Resources/Sprites/tree.sprite", "tree"), 0);
+        ASSERT_EQ(resources.loadSprite("Resources/Sprites/seed.sprite", "seed"), 0);
+        ASSERT_EQ(resources.loadSprite("Resources/Sprites/exit.sprite", "exit"), 0);
     }
     void TearDown() override {
         vq::WorldManager::getInstance().shutDown();

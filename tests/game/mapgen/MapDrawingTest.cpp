@@ -1,5 +1,4 @@
 #include "game/mapgen/MapDrawing.hpp"
-#include "game/mapgen/OpenTiles.hpp"
 
 #include "tests/game/mapgen/MapGenTestSupport.hpp"
 
@@ -8,12 +7,8 @@
 #include <ostream>
 
 #include <cstdlib>
-#include <deque>
 #include <functional>
-#include <random>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -287,110 +282,5 @@ INSTANTIATE_TEST_SUITE_P(
                       AngleCase{"same_column", 2, 3, 2, 1, true, true, "(2,1)(2,2)(2,3)"},
                       AngleCase{"same_row", 3, 0, 1, 0, false, false, "(1,0)(2,0)(3,0)"}),
     [](const ::testing::TestParamInfo<AngleCase>& info) { return std::string(info.param.name); });
-
-TEST(FloodFillTest, FillsTheFourConnectedAreaBreadthFirst) {
-    TestRun t;
-    MapGrid grid = gridFromRows({"..#.", ".#..", "...#", "##.#"});
-    const PointList filled = nivlet::floodfillReturnCoords(grid, point(0, 0), t.run);
-    EXPECT_EQ(pointsText(filled), "(0,0)(1,0)(0,1)(0,2)(1,2)(2,2)(2,1)(2,3)(3,1)(3,0)");
-    EXPECT_EQ(rowsOf(grid), (std::vector<std::string>{"xx#x", "x#xx", "xxx#", "##x#"}));
-    EXPECT_FALSE(t.run.failed());
-}
-
-// The fill marks tiles as it queues them; the textbook form marks them as it takes them out and
-// keeps a visited set. Both must fill the same tiles in the same order.
-TEST(FloodFillTest, SameAsTheQueueWithAVisitedSet) {
-    const auto textbook = [](MapGrid& grid, int32_t startX, int32_t startY) {
-        PointList filled;
-        std::deque<std::pair<int32_t, int32_t>> queue{{startX, startY}};
-        std::set<std::pair<int32_t, int32_t>> visited;
-        const auto open = [&grid](int32_t x, int32_t y) {
-            return x >= 0 && y >= 0 && x < static_cast<int32_t>(grid.size()) &&
-                   y < static_cast<int32_t>(grid[static_cast<size_t>(x)].size()) &&
-                   grid[static_cast<size_t>(x)][static_cast<size_t>(y)] == 1;
-        };
-        while (!queue.empty()) {
-            const auto [x, y] = queue.front();
-            queue.pop_front();
-            if (visited.count({x, y}) == 0 && open(x, y)) {
-                grid[static_cast<size_t>(x)][static_cast<size_t>(y)] = 6;
-                filled.push_back(point(x, y));
-                for (const auto& [nx, ny] : {std::pair{x - 1, y}, std::pair{x + 1, y},
-                                             std::pair{x, y - 1}, std::pair{x, y + 1}}) {
-                    if (open(nx, ny)) {
-                        queue.emplace_back(nx, ny);
-                    }
-                }
-            }
-            visited.insert({x, y});
-        }
-        return filled;
-    };
-    std::mt19937 engine(3);
-    for (int round = 0; round < 80; ++round) {
-        MapGrid grid = nivlet::makeGrid(4 + round % 11, 3 + round % 8, 2);
-        for (auto& column : grid) {
-            for (auto& tile : column) {
-                tile = engine() % 100 < 60 ? 1 : 2;
-            }
-        }
-        const int32_t x = static_cast<int32_t>(engine() % grid.size());
-        const int32_t y = static_cast<int32_t>(engine() % grid.front().size());
-        MapGrid expectedGrid = grid;
-        const PointList expected = textbook(expectedGrid, x, y);
-        TestRun t;
-        EXPECT_EQ(pointsText(nivlet::floodfillReturnCoords(grid, point(x, y), t.run)),
-                  pointsText(expected))
-            << "round " << round;
-        EXPECT_EQ(grid, expectedGrid) << "round " << round;
-    }
-}
-
-TEST(FloodFillTest, StartOnATreeFillsNothingAndReportsNothing) {
-    TestRun t;
-    MapGrid grid = gridFromRows({".#", "#."});
-    EXPECT_TRUE(nivlet::floodfillReturnCoords(grid, point(1, 0), t.run).empty());
-    EXPECT_EQ(rowsOf(grid), (std::vector<std::string>{".#", "#."}));
-    EXPECT_FALSE(t.run.failed());
-}
-
-TEST(FloodFillTest, Errors) {
-    TestRun t;
-    MapGrid empty;
-    EXPECT_TRUE(nivlet::floodfillReturnCoords(empty, point(0, 0), t.run).empty());
-    MapGrid grid = gridFromRows({"..", ".."});
-    EXPECT_TRUE(nivlet::floodfillReturnCoords(grid, point(-1, 0), t.run).empty());
-    EXPECT_TRUE(nivlet::floodfillReturnCoords(grid, point(0, 2), t.run).empty());
-    EXPECT_EQ(t.errors(),
-              (std::vector<std::string>{"floodfillReturnCoords: error 0 map empty!",
-                                        "floodfillreturnCoords: error 1 point outside map!",
-                                        "floodfillreturnCoords: error 1 point outside map!"}));
-    EXPECT_EQ(rowsOf(grid), (std::vector<std::string>{"..", ".."}));
-}
-
-TEST(FindOpenCoordsTest, ListsMatchingTilesColumnByColumn) {
-    TestRun t;
-    const MapGrid grid = nivlet::makeGrid(3, 2, 2);
-    EXPECT_EQ(pointsText(nivlet::findOpenCoords(grid, 2, t.run)), "(0,0)(0,1)(1,0)(1,1)(2,0)(2,1)");
-    const MapGrid mixed = gridFromRows({".#.", "@.."});
-    EXPECT_EQ(pointsText(nivlet::findOpenCoords(mixed, 1, t.run)), "(0,0)(1,1)(2,0)(2,1)");
-    EXPECT_EQ(nivlet::findOpenCoordsCount(mixed, t.run), 4);
-    EXPECT_FALSE(t.run.failed());
-}
-
-TEST(FindOpenCoordsTest, EmptyMapAndEmptyColumn) {
-    TestRun t;
-    MapGrid grid = gridFromRows({"..", ".."});
-    grid[1].clear();
-    EXPECT_TRUE(nivlet::findOpenCoords({}, 1, t.run).empty());
-    EXPECT_TRUE(nivlet::findOpenCoords(grid, 1, t.run).empty());
-    EXPECT_EQ(nivlet::findOpenCoordsCount({}, t.run), -1);
-    EXPECT_EQ(nivlet::findOpenCoordsCount(grid, t.run), -1);
-    EXPECT_EQ(t.errors(), (std::vector<std::string>{
-                              "findOpenCoords: error 0 map empty!",
-                              "FindOpenCoords: error 1 map collumn empty!",
-                              "FindOpencoordsCount: error 0 map empty!",
-                              "FindOpenCoordsCount: error 1 map collumn empty! empty y at x: 1!"}));
-}
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,13 @@ inline std::string pointsText(const PointList& points) {
         text += ')';
     }
     return text;
+}
+
+// The engine state after shuffling a list of n elements, for checking which draws a routine took.
+inline std::mt19937 afterShuffle(std::mt19937 engine, size_t n) {
+    std::vector<int> list(n);
+    shuffle(engine, list);
+    return engine;
 }
 
 // What a routine works with besides its grid: a run with a log to report into, and an engine to

@@ -1,5 +1,4 @@
 #include "game/mapgen/MapPlacement.hpp"
-#include "game/mapgen/OpenTiles.hpp"
 
 #include "tests/game/mapgen/MapGenTestSupport.hpp"
 
@@ -9,7 +8,6 @@
 
 #include <algorithm>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@ namespace {
 
 using nivlet::MapGrid;
 using nivlet::PointList;
+using nivlet::test::afterShuffle;
 using nivlet::test::gridFromRows;
 using nivlet::test::point;
 using nivlet::test::pointsText;
@@ -29,76 +28,6 @@ int32_t countTiles(const MapGrid& grid, int32_t tile) {
         count += static_cast<int32_t>(std::count(column.begin(), column.end(), tile));
     }
     return count;
-}
-
-// The engine state after shuffling a list of n elements, for checking which draws a routine took.
-std::mt19937 afterShuffle(std::mt19937 engine, size_t n) {
-    std::vector<int> list(n);
-    nivlet::shuffle(engine, list);
-    return engine;
-}
-
-TEST(RandomOpenCoordTest, ListIsAShuffleOfTheMatchingTiles) {
-    TestRun t;
-    const MapGrid grid = gridFromRows({".#..", "#..#", "..##"});
-    const std::mt19937 engineBefore = t.engine;
-    PointList shuffled = nivlet::generateRandomOpenCoordList(grid, t.engine, 1, t.run);
-    EXPECT_TRUE(t.engine == afterShuffle(engineBefore, 7));
-    PointList inOrder = nivlet::findOpenCoords(grid, 1, t.run);
-    EXPECT_NE(pointsText(shuffled), pointsText(inOrder));
-    const auto byPosition = [](const vq::Vector& a, const vq::Vector& b) {
-        return a.x < b.x || (a.x == b.x && a.y < b.y);
-    };
-    std::sort(shuffled.begin(), shuffled.end(), byPosition);
-    EXPECT_EQ(pointsText(shuffled), pointsText(inOrder));
-}
-
-TEST(RandomOpenCoordTest, SingleCoordCoversEveryOpenTile) {
-    TestRun t;
-    const MapGrid grid = gridFromRows({".#.", "##."});
-    std::set<std::string> seen;
-    for (int i = 0; i < 200; ++i) {
-        seen.insert(pointsText({nivlet::generateRandomOpenCoord(grid, t.engine, t.run)}));
-    }
-    EXPECT_EQ(seen, (std::set<std::string>{"(0,0)", "(2,0)", "(2,1)"}));
-}
-
-// Each case on a fresh run: once a run has failed, every later routine sees the failed
-// stage and reports its retrieval as failed too.
-TEST(RandomOpenCoordTest, Errors) {
-    const MapGrid closed = gridFromRows({"##"});
-    struct Case {
-        const MapGrid* grid;
-        bool list;
-        std::string error;
-    };
-    const MapGrid empty;
-    const Case cases[] = {
-        {&empty, true, "generateRandomOpenCoordList: error 0 empty map!"},
-        {&closed, true, "generateRandomOpenCoordList: error 2 no open space!"},
-        {&empty, false, "generateRandomOpenCoord: error 0 empty map!"},
-        {&closed, false, "generateRandomOpenCoord: error 2 no open space!"},
-    };
-    for (const auto& c : cases) {
-        TestRun t;
-        if (c.list) {
-            EXPECT_TRUE(nivlet::generateRandomOpenCoordList(*c.grid, t.engine, 1, t.run).empty());
-        } else {
-            EXPECT_EQ(pointsText({nivlet::generateRandomOpenCoord(*c.grid, t.engine, t.run)}),
-                      "(0,0)");
-        }
-        EXPECT_EQ(t.errors(), std::vector<std::string>{c.error});
-    }
-}
-
-TEST(RandomOpenCoordTest, AFailedRunMakesTheListFail) {
-    TestRun t;
-    t.run.reportError("earlier");
-    EXPECT_TRUE(
-        nivlet::generateRandomOpenCoordList(gridFromRows({".."}), t.engine, 1, t.run).empty());
-    EXPECT_EQ(t.errors(),
-              (std::vector<std::string>{
-                  "earlier", "generateRandomOpenCoordList: error 1 retreive empty space failed!"}));
 }
 
 TEST(SprinkleTest, PutsExactlyTheCountOnOpenTiles) {

@@ -94,8 +94,8 @@ public:
                     ::_exit(4); // the test is gone
                 }
             });
-            nivlet::saveRun(saved);
-            ::_exit(0);
+            // Every run these tests save takes a place in the table.
+            ::_exit(nivlet::saveRun(saved) >= 0 ? 0 : 5);
         }
         ::close(up[1]);
         ::close(down[0]);

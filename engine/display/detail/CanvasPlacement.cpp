@@ -1,4 +1,4 @@
-#include "engine/display/CanvasPlacement.hpp"
+#include "engine/display/detail/CanvasPlacement.hpp"
 
 #include <algorithm>
 #include <cmath>
