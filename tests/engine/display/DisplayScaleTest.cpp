@@ -365,7 +365,11 @@ TEST_P(DisplayScaleTest, MousePositionsMapBackToTheSameCells) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, DisplayScaleTest, ::testing::Values(0.75f, 1.0f, 1.5f, 2.0f),
                          [](const ::testing::TestParamInfo<float>& info) {
-                             return "x" + std::to_string(static_cast<int>(info.param * 100));
+                             // Appended rather than "x" + ...: g++ 12 at -O3 reports a false
+                             // overlap (-Wrestrict) in the inlined operator+.
+                             std::string name = std::to_string(static_cast<int>(info.param * 100));
+                             name.insert(name.begin(), 'x');
+                             return name;
                          });
 
 // A window of other proportions: the canvas keeps its own, centred between bars of background,

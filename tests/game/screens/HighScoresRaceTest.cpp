@@ -32,7 +32,10 @@ HighScoreEntry run(int32_t seeds, const std::string& name) {
 std::vector<HighScoreEntry> fullTable() {
     std::vector<HighScoreEntry> rows;
     for (int i = 0; i < 10; ++i) {
-        rows.push_back(run(100 - 10 * i, "R" + std::to_string(10 + i)));
+        // Not "R" + ...: g++ 12 at -O3 reports a false overlap (-Wrestrict) in that operator+.
+        std::string name = std::to_string(10 + i);
+        name.insert(name.begin(), 'R');
+        rows.push_back(run(100 - 10 * i, name));
     }
     return rows;
 }
