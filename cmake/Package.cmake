@@ -63,8 +63,8 @@ else()
 endif()
 set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "cmake, fonts-dejavu-core")
 
-# The engine_docs component: the package documents and the examples. The API reference belongs
-# beside them, installed into VQ_DEV_REFERENCE_DIR as part of the same component.
+# The engine_docs component: the package documents and the examples, and the API reference in
+# VQ_DEV_REFERENCE_DIR when the build makes it (VQ_PACKAGE_REFERENCE, cmake/Docs.cmake).
 set(VQ_DEV_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/libvelquon-dev")
 set(VQ_DEV_REFERENCE_DIR "${VQ_DEV_DOC_DIR}/reference")
 configure_file("${VQ_PACKAGING_DIR}/changelog-dev.in" "${VQ_PACKAGING_OUT}/dev/changelog" @ONLY)

@@ -220,7 +220,9 @@ dpkg-deb -x "$dev" "$devroot"
 docs="$devroot/usr/share/doc/libvelquon-dev"
 for file in usr/lib/libvq_core.a usr/lib/libvq_loop.a usr/lib/cmake/velquon/velquonConfig.cmake \
     usr/lib/cmake/velquon/velquonTargets.cmake usr/share/doc/libvelquon-dev/changelog.gz \
-    usr/share/doc/libvelquon-dev/examples/hello/CMakeLists.txt; do
+    usr/share/doc/libvelquon-dev/examples/hello/CMakeLists.txt \
+    usr/share/doc/libvelquon-dev/reference/index.html \
+    usr/share/doc/libvelquon-dev/reference/classvq_1_1GameManager.html; do
     [ -f "$devroot/$file" ] || fail "the engine's package lacks /$file"
 done
 check_licence "$devroot" libvelquon-dev "$dev"
@@ -229,7 +231,7 @@ diff <(cd "$prefix/include" && find . | sort) <(cd "$devroot/usr/include" && fin
     fail "the package's headers differ from the engine's install component (above)"
 [ -z "$(find "$devroot" -path '*/bin/*' -o -name '*.so*' -o -name velquon -type f)" ] ||
     fail "the engine's package holds programs or shared libraries"
-phase "unpacked: $(find "$devroot/usr/include" -name '*.hpp' | wc -l) headers, libraries, CMake package, examples, licence"
+phase "unpacked: $(find "$devroot/usr/include" -name '*.hpp' | wc -l) headers, libraries, CMake package, examples, $(find "$docs/reference" -name '*.html' | wc -l) pages of API reference, licence"
 
 # Every example as a game maker finds it in the package, copied out and built on the unpacked
 # engine only; hello also runs.
