@@ -548,7 +548,7 @@ bool DisplayManager::openWindowForMode(bool borderless) {
     int32_t top = 0;
     if (!borderless) {
         // The largest size that fits where windows may go; centred there, as on the desktop.
-        NativeDisplay::Area room{0, 0, desktop.width, desktop.height};
+        NativeDisplay::PixelRect room{0, 0, desktop.width, desktop.height};
         int32_t availableWidth = desktop.width - marginAcross;
         int32_t availableHeight = desktop.height - marginDown;
         if (const auto area = impl->native.workArea()) {

@@ -157,7 +157,7 @@ std::vector<long> rootCardinals(Display* display, const char* name, long limit) 
 
 } // namespace
 
-std::optional<NativeDisplay::Area> NativeDisplay::workArea() const {
+std::optional<NativeDisplay::PixelRect> NativeDisplay::workArea() const {
     if (connection == nullptr) {
         return std::nullopt;
     }
@@ -173,8 +173,8 @@ std::optional<NativeDisplay::Area> NativeDisplay::workArea() const {
     if (areas.size() < first + 4) {
         return std::nullopt;
     }
-    Area area{static_cast<int32_t>(areas[first]), static_cast<int32_t>(areas[first + 1]),
-              static_cast<int32_t>(areas[first + 2]), static_cast<int32_t>(areas[first + 3])};
+    PixelRect area{static_cast<int32_t>(areas[first]), static_cast<int32_t>(areas[first + 1]),
+                   static_cast<int32_t>(areas[first + 2]), static_cast<int32_t>(areas[first + 3])};
     if (area.width <= 0 || area.height <= 0) {
         return std::nullopt;
     }
@@ -335,7 +335,7 @@ bool NativeDisplay::takeRepaintRequest() {
     return false;
 }
 
-std::optional<NativeDisplay::Area> NativeDisplay::workArea() const {
+std::optional<NativeDisplay::PixelRect> NativeDisplay::workArea() const {
     return std::nullopt;
 }
 

@@ -32,15 +32,17 @@ public:
     // True when the watched window was exposed, resized, mapped or focused since the last call.
     bool takeRepaintRequest();
 
-    // The part of the screen that the window manager leaves to windows (the screen less its
-    // panels), in screen pixels; none when no window manager says.
-    struct Area {
+    // A rectangle of pixels, from the screen's or the window's top-left corner.
+    struct PixelRect {
         int32_t left = 0;
         int32_t top = 0;
         int32_t width = 0;
         int32_t height = 0;
     };
-    std::optional<Area> workArea() const;
+
+    // The part of the screen that the window manager leaves to windows (the screen less its
+    // panels), in screen pixels; none when no window manager says.
+    std::optional<PixelRect> workArea() const;
 
     // Asks the window manager to show the window over the whole screen, panels included. Without
     // a window manager nothing happens: a borderless window of the screen's size covers it then.
@@ -49,14 +51,6 @@ public:
     // The window's pixels as shown, row by row from the top-left; empty when they cannot be read
     // (for example while part of the window lies outside the screen).
     std::vector<Rgba> readPixels(uint64_t windowHandle, int32_t width, int32_t height) const;
-
-    // A rectangle of window pixels, from the window's top-left corner.
-    struct PixelRect {
-        int32_t left = 0;
-        int32_t top = 0;
-        int32_t width = 0;
-        int32_t height = 0;
-    };
 
     // Whether the GL context current on this thread can copy rectangles of its window's back
     // buffer to the screen without swapping (GLX_MESA_copy_sub_buffer, which Mesa offers). The
