@@ -51,6 +51,11 @@ sf::Color toSfColor(const Rgba& rgba) {
     return sf::Color(rgba.r, rgba.g, rgba.b, rgba.a);
 }
 
+// The canvas as placed, in window pixels from its own top-left corner: what a draw list covers.
+Area canvasAreaOf(const CanvasPlacement& at) {
+    return Area{0.0f, 0.0f, static_cast<float>(at.width), static_cast<float>(at.height)};
+}
+
 } // namespace
 
 struct DisplayManager::Impl {
@@ -340,14 +345,12 @@ struct DisplayManager::Impl {
                 return false;
             }
         }
-        const Area canvasArea{0.0f, 0.0f, static_cast<float>(placement.width),
-                              static_cast<float>(placement.height)};
         const bool everything = !canvasValid;
         if (everything) {
             canvas->clear(background);
         }
         if (everything || changed > 0) {
-            buildDrawList(canvasArea, !everything);
+            buildDrawList(canvasAreaOf(placement), !everything);
             if (!drawList.empty()) {
                 canvas->draw(drawList.data(), drawList.size(), sf::PrimitiveType::Triangles,
                              sf::RenderStates(&glyphTexture));
@@ -454,8 +457,6 @@ struct DisplayManager::Impl {
             std::swap(cellQuads, shownCellQuads);
             shownListsValid = true;
         }
-        const Area canvasArea{0.0f, 0.0f, static_cast<float>(at.width),
-                              static_cast<float>(at.height)};
         const NativeDisplay::PixelRect wholeWindow{0, 0, width, height};
         copyRects.clear();
         const bool whole = !backUsable || 2 * changed > cells;
@@ -465,7 +466,7 @@ struct DisplayManager::Impl {
         } else {
             if (changed > 0) {
                 viewCanvasAt(target, at);
-                buildDrawList(canvasArea, true);
+                buildDrawList(canvasAreaOf(at), true);
                 if (!drawList.empty()) {
                     target.draw(drawList.data(), drawList.size(), sf::PrimitiveType::Triangles,
                                 sf::RenderStates(&glyphTexture));
@@ -501,9 +502,7 @@ struct DisplayManager::Impl {
         target.clear(background);
         viewCanvasAt(target, at);
         if (used > 0) {
-            buildDrawList(
-                Area{0.0f, 0.0f, static_cast<float>(at.width), static_cast<float>(at.height)},
-                false);
+            buildDrawList(canvasAreaOf(at), false);
             target.draw(drawList.data(), drawList.size(), sf::PrimitiveType::Triangles,
                         sf::RenderStates(&glyphTexture));
         }
@@ -891,9 +890,7 @@ int32_t DisplayManager::swapBuffers() {
         if (impl->used > 0) {
             const sf::RenderStates states(&glyphTexture);
             if (frameShortcuts) {
-                impl->buildDrawList(Area{0.0f, 0.0f, static_cast<float>(shownAt.width),
-                                         static_cast<float>(shownAt.height)},
-                                    false);
+                impl->buildDrawList(canvasAreaOf(shownAt), false);
                 impl->window->draw(impl->drawList.data(), impl->drawList.size(),
                                    sf::PrimitiveType::Triangles, states);
             } else {
