@@ -5,6 +5,7 @@
 #include "engine/events/EventManager.hpp"
 #include "engine/events/EventStep.hpp"
 #include "game/level/EventMapGenDone.hpp"
+#include "game/level/Subscriptions.hpp"
 
 #include <memory>
 #include <utility>
@@ -18,10 +19,7 @@ MapBuilder::MapBuilder(std::unique_ptr<MapGenerator> mapGenerator)
     setType(mapBuilderType);
     setPosition(vq::Vector(57, 15));
     setViewRelative(false);
-    if (vq::EventManager::getInstance().subscribe(this, vq::stepEvent) != 0) {
-        vq::LogManager::getInstance().writeLog("Error subscribing %s to %s", getType().c_str(),
-                                               vq::stepEvent);
-    }
+    subscribeTo(*this, {vq::stepEvent});
 }
 
 MapBuilder::~MapBuilder() {

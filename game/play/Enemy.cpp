@@ -1,9 +1,8 @@
 #include "game/play/Enemy.hpp"
 
-#include "engine/core/LogManager.hpp"
-#include "engine/events/EventManager.hpp"
 #include "engine/events/EventStep.hpp"
 #include "engine/world/WorldManager.hpp"
+#include "game/level/Subscriptions.hpp"
 #include "game/play/TileSteps.hpp"
 #include "game/play/Tree.hpp"
 
@@ -50,10 +49,7 @@ Enemy::Enemy() {
     setType(enemyType);
     setSprite("enemy");
     setSolidness(vq::Solidness::Solid);
-    if (vq::EventManager::getInstance().subscribe(this, vq::stepEvent) != 0) {
-        vq::LogManager::getInstance().writeLog("Error subscribing %s to %s", getType().c_str(),
-                                               vq::stepEvent);
-    }
+    subscribeTo(*this, {vq::stepEvent});
 }
 
 int32_t Enemy::eventHandler(const vq::Event& event) {

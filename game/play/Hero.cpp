@@ -1,11 +1,9 @@
 #include "game/play/Hero.hpp"
 
 #include "engine/core/Clock.hpp"
-#include "engine/core/LogManager.hpp"
 #include "engine/display/DisplayManager.hpp"
 #include "engine/events/EventCollision.hpp"
 #include "engine/events/EventKeyboard.hpp"
-#include "engine/events/EventManager.hpp"
 #include "engine/events/EventStep.hpp"
 #include "engine/loop/GameManager.hpp"
 #include "engine/resources/ResourceManager.hpp"
@@ -13,6 +11,7 @@
 #include "game/level/EventMapGenDone.hpp"
 #include "game/level/LevelFlow.hpp"
 #include "game/level/MapBuilder.hpp"
+#include "game/level/Subscriptions.hpp"
 #include "game/play/Enemy.hpp"
 #include "game/play/MapExit.hpp"
 #include "game/play/Seed.hpp"
@@ -56,14 +55,8 @@ Hero::Hero()
     setPosition(vq::Vector(40, 12));
     updateFacingFrame();
 
-    vq::EventManager& events = vq::EventManager::getInstance();
-    for (const char* eventType :
-         {vq::keyboardEvent, vq::collisionEvent, vq::stepEvent, nivlet::mapGenDoneEvent}) {
-        if (events.subscribe(this, eventType) != 0) {
-            vq::LogManager::getInstance().writeLog("Error subscribing %s to %s", getType().c_str(),
-                                                   eventType);
-        }
-    }
+    nivlet::subscribeTo(
+        *this, {vq::keyboardEvent, vq::collisionEvent, vq::stepEvent, nivlet::mapGenDoneEvent});
 
     vq::ResourceManager::getInstance().playMusic(musicLabel, true);
 }

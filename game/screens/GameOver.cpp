@@ -1,11 +1,10 @@
 #include "game/screens/GameOver.hpp"
 
-#include "engine/core/LogManager.hpp"
 #include "engine/display/Color.hpp"
 #include "engine/events/EventKeyboard.hpp"
-#include "engine/events/EventManager.hpp"
 #include "engine/events/EventStep.hpp"
 #include "engine/world/WorldManager.hpp"
+#include "game/level/Subscriptions.hpp"
 #include "game/screens/HighScores.hpp"
 #include "game/screens/ScreenFlow.hpp"
 #include "game/screens/ScreenText.hpp"
@@ -47,13 +46,7 @@ GameOver::GameOver(int32_t movesMade, int32_t seedsCollected, int32_t mapsComple
     setSolidness(vq::Solidness::Intangible);
     rank = nivlet::rankRun(nivlet::HighScoreEntry{seeds, maps, runTime, "---"});
     askingInitials = rank >= 0;
-    vq::EventManager& events = vq::EventManager::getInstance();
-    for (const char* eventType : {vq::keyboardEvent, vq::stepEvent}) {
-        if (events.subscribe(this, eventType) != 0) {
-            vq::LogManager::getInstance().writeLog("Error subscribing %s to %s", getType().c_str(),
-                                                   eventType);
-        }
-    }
+    nivlet::subscribeTo(*this, {vq::keyboardEvent, vq::stepEvent});
 }
 
 GameOver::~GameOver() = default;

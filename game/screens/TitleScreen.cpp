@@ -1,13 +1,12 @@
 #include "game/screens/TitleScreen.hpp"
 
-#include "engine/core/LogManager.hpp"
 #include "engine/display/Color.hpp"
 #include "engine/events/EventKeyboard.hpp"
-#include "engine/events/EventManager.hpp"
 #include "engine/events/EventStep.hpp"
 #include "engine/loop/GameManager.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/WorldManager.hpp"
+#include "game/level/Subscriptions.hpp"
 #include "game/screens/HighScores.hpp"
 #include "game/screens/ScreenFlow.hpp"
 #include "game/screens/ScreenText.hpp"
@@ -47,13 +46,7 @@ using nivlet::drawLeft;
 TitleScreen::TitleScreen() {
     setType(titleScreenType);
     setSolidness(vq::Solidness::Intangible);
-    vq::EventManager& events = vq::EventManager::getInstance();
-    for (const char* eventType : {vq::keyboardEvent, vq::stepEvent}) {
-        if (events.subscribe(this, eventType) != 0) {
-            vq::LogManager::getInstance().writeLog("Error subscribing %s to %s", getType().c_str(),
-                                                   eventType);
-        }
-    }
+    nivlet::subscribeTo(*this, {vq::keyboardEvent, vq::stepEvent});
 }
 
 TitleScreen::~TitleScreen() = default;
