@@ -1,59 +1,27 @@
-// Where the engine hands over to nivlet: the self-test on "--test", the help text on "--help",
-// otherwise the game from its title screen.
+// Where the engine hands over to nivlet: the self-test on "--test", the help, the version or the
+// usage when the arguments ask for them, otherwise the game from its title screen.
 #include "engine/loop/GameEntry.hpp"
 
 #include "engine/display/DisplayManager.hpp"
+#include "game/CommandLine.hpp"
 #include "game/play/GameAssets.hpp"
 #include "game/screens/TitleScreen.hpp"
 #include "game/selftest/SelfTestRunner.hpp"
 
 #include <cstdio>
-#include <cstring>
-
-namespace {
-
-constexpr const char* helpText =
-    "Usage: velquon [--fullscreen] [--help]\n"
-    "       velquon --test\n"
-    "\n"
-    "nivlet: an owl hops through forests, eats seeds and dodges bugs.\n"
-    "\n"
-    "Options:\n"
-    "  --fullscreen  start borderless over the whole screen (F11 switches back)\n"
-    "  --help        print this help and exit\n"
-    "  --test        (first argument only) run the built-in self-test and exit\n"
-    "\n"
-    "Keys:\n"
-    "  Title         W / S or Up / Down move the highlight, Enter or Space choose,\n"
-    "                P play, C controls, H high scores, Q or Escape quit\n"
-    "  Forest        W or Space hop forward, A / D turn left / right, Escape quit\n"
-    "  Death screen  type three initials, Enter save, any key back to the title\n"
-    "  Anywhere      F11 switches between the window and full screen\n"
-    "\n"
-    "The picture keeps its proportions in a window of any size: it is scaled to fit and\n"
-    "centred, with black bars on the sides left over.\n";
-
-bool hasArgument(int argc, char* argv[], const char* wanted) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], wanted) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 int vq::runGame(int argc, char* argv[]) {
-    if (argc > 1 && std::strcmp(argv[1], "--test") == 0) {
+    const nivlet::CommandLine line = nivlet::readCommandLine(argc, argv);
+    if (line.action == nivlet::CommandAction::SelfTest) {
         return nivlet::runSelfTests();
     }
-    if (hasArgument(argc, argv, "--help")) {
-        std::fputs(helpText, stdout);
-        return 0;
+    if (line.action != nivlet::CommandAction::Play) {
+        const nivlet::CommandReply reply = nivlet::replyTo(line);
+        std::fputs(reply.out.c_str(), stdout);
+        std::fputs(reply.err.c_str(), stderr);
+        return reply.exitCode;
     }
-    // Other arguments are ignored.
-    vq::DisplayManager::getInstance().setFullScreen(hasArgument(argc, argv, "--fullscreen"));
+    vq::DisplayManager::getInstance().setFullScreen(line.fullScreen);
     return vq::runEngine([] {
         nivlet::loadGameAssets();
         // Owned by the world from here on.

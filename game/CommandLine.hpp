@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace nivlet {
+
+// What the program was asked to do by its arguments.
+enum class CommandAction {
+    Play,     // the game from its title screen
+    SelfTest, // the built-in self-test
+    Help,     // the help text on standard output
+    Version,  // the version on standard output
+    Misuse,   // an argument the program does not know: the usage on standard error
+};
+
+struct CommandLine {
+    CommandAction action = CommandAction::Play;
+    bool fullScreen = false;
+    // The name the program was started by, without its folder: the launcher passes its own.
+    std::string programName;
+    // The first argument that was not understood, for Misuse.
+    std::string badArgument;
+};
+
+// What the program prints and returns for Help, Version and Misuse.
+struct CommandReply {
+    std::string out;
+    std::string err;
+    int32_t exitCode = 0;
+};
+
+// Reads the arguments as main receives them (argv[0] is the program's name; argc may be 0).
+CommandLine readCommandLine(int argc, const char* const argv[]);
+
+// The reply to a command line whose action is Help, Version or Misuse; empty with code 0 for
+// the others, which start the game or the self-test instead.
+CommandReply replyTo(const CommandLine& line);
+
+// The game's version, as the build's project version gives it.
+const char* gameVersion();
+
+} // namespace nivlet
