@@ -9,6 +9,7 @@
 #include "game/screens/ScreenFlow.hpp"
 #include "game/screens/ScreenText.hpp"
 
+#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -17,6 +18,39 @@ using nivlet::drawCentered;
 
 // Columns 31 to 82.
 constexpr size_t panelWidth = 52;
+// Rows 24 and 25 lie between the longest table and the prompt.
+constexpr int32_t firstFailureRow = 24;
+constexpr size_t failureRows = 2;
+
+// The text's words, each cut into pieces of at most width characters, packed greedily into
+// lines of at most width.
+std::vector<std::string> wrapWords(const std::string& text, size_t width) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (std::isspace(static_cast<unsigned char>(text[i])) != 0) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && std::isspace(static_cast<unsigned char>(text[end])) == 0 &&
+               end - i < width) {
+            ++end;
+        }
+        const std::string word = text.substr(i, end - i);
+        i = end;
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 // The character an initials key types, or 0 for keys that type nothing.
 char initialFor(vq::Key key) {
@@ -106,17 +140,44 @@ int32_t GameOver::handleKeyboard(const vq::Event& event) {
     return 0;
 }
 
-// Under the table, which ends on row 23 at most: one line when it fits the panel, else the
-// reason on a line of its own.
-void GameOver::drawSaveFailure() const {
+std::vector<std::string> GameOver::saveFailureLines(const std::string& reason) {
     const std::string lead = "your run could not be saved:";
-    const std::string line = lead + " " + saveFailure;
-    if (line.size() <= panelWidth) {
-        drawCentered(24, line, vq::White);
-        return;
+    const std::vector<std::string> whole = wrapWords(lead + " " + reason, failureWidth);
+    if (whole.size() == 1) {
+        return whole;
     }
-    drawCentered(24, lead, vq::White);
-    drawCentered(25, saveFailure.substr(0, panelWidth), vq::White);
+    if (const std::vector<std::string> alone = wrapWords(reason, failureWidth); alone.size() == 1) {
+        return {lead, alone.front()};
+    }
+    if (whole.size() <= failureRows) {
+        return whole;
+    }
+    // The last line takes as much of the rest as fits and shows that it goes on; the log has
+    // the whole reason.
+    std::vector<std::string> lines(whole.begin(), whole.begin() + failureRows - 1);
+    std::string rest;
+    for (size_t i = failureRows - 1; i < whole.size(); ++i) {
+        rest += (rest.empty() ? "" : " ") + whole[i];
+    }
+    const size_t room = failureWidth - 3;
+    size_t cut = room;
+    // A word is cut only when stopping before it would leave most of the line empty.
+    if (rest[room] != ' ') {
+        if (const size_t space = rest.rfind(' ', room);
+            space != std::string::npos && space > room / 2) {
+            cut = space;
+        }
+    }
+    lines.push_back(rest.substr(0, cut) + "...");
+    return lines;
+}
+
+// Under the table, which ends on row 23 at most.
+void GameOver::drawSaveFailure() const {
+    int32_t row = firstFailureRow;
+    for (const std::string& line : saveFailureLines(saveFailure)) {
+        drawCentered(row++, line, vq::White);
+    }
 }
 
 int32_t GameOver::draw() {

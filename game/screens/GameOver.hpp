@@ -2,8 +2,10 @@
 
 #include "engine/world/Object.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr const char* gameOverType = "GameOver";
 
@@ -13,6 +15,9 @@ class GameOver : public vq::Object {
 public:
     // Frames after creation during which keys are ignored.
     static constexpr int32_t inputDelayFrames = 30;
+    // The widest line that says why a run was not saved: the panel (52 columns) less three on
+    // each side, so the text never meets the trees beside it.
+    static constexpr size_t failureWidth = 46;
 
     GameOver(int32_t moves, int32_t seeds, int32_t maps, double runTime);
     ~GameOver() override;
@@ -30,8 +35,13 @@ public:
     int32_t getInputDelay() const { return inputDelay; }
     // Why the run was not saved although it ranks; empty when it was saved or never asked to be.
     const std::string& getSaveFailure() const { return saveFailure; }
+    // The one or two lines that say why a run was not saved, none wider than failureWidth; a
+    // reason too long for them ends in "...".
+    static std::vector<std::string> saveFailureLines(const std::string& reason);
 
 private:
+    friend struct GameOverAccess;
+
     int32_t handleStep();
     int32_t handleKeyboard(const vq::Event& event);
     void drawSaveFailure() const;

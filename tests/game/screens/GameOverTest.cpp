@@ -7,6 +7,7 @@
 #include "game/play/Tree.hpp"
 #include "game/screens/HighScores.hpp"
 #include "game/screens/TitleScreen.hpp"
+#include "game/screens/detail/GameOverAccess.hpp"
 #include "support/EngineFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -338,21 +340,93 @@ TEST_P(FailedSaveTest, DeathScreenSaysTheRunWasNotSaved) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, FailedSaveTest,
-    ::testing::Values(FailedSaveCase{"read_only_folder",
-                                     [](const std::filesystem::path& folder) {
-                                         std::filesystem::permissions(folder,
-                                                                      std::filesystem::perms(0555));
-                                     },
-                                     "Permission denied",
-                                     {"your run could not be saved: Permission denied"}},
-                      // A reason too long for one line of the panel gets a line of its own.
-                      FailedSaveCase{
-                          "lock_file_is_a_fifo",
-                          [](const std::filesystem::path& folder) {
-                              ::mkfifo((folder / "highscores.csv.lock").c_str(), 0644);
-                          },
-                          "its lock file is not a regular file",
-                          {"your run could not be saved:", "its lock file is not a regular file"}}),
+    ::testing::Values(
+        FailedSaveCase{"read_only_folder",
+                       [](const std::filesystem::path& folder) {
+                           std::filesystem::permissions(folder, std::filesystem::perms(0555));
+                       },
+                       "Permission denied",
+                       {"your run could not be saved: Permission denied"}},
+        // The table alone is read-only: its folder lets the lock be made.
+        FailedSaveCase{"read_only_table",
+                       [](const std::filesystem::path& folder) {
+                           std::filesystem::permissions(folder, std::filesystem::perms(0777));
+                           std::filesystem::permissions(folder / "highscores.csv",
+                                                        std::filesystem::perms(0444));
+                       },
+                       "the table is read-only",
+                       {"your run could not be saved:", "the table is read-only"}},
+        // A reason too long for one line of the panel gets a line of its own.
+        FailedSaveCase{"lock_file_is_a_fifo",
+                       [](const std::filesystem::path& folder) {
+                           ::mkfifo((folder / "highscores.csv.lock").c_str(), 0644);
+                       },
+                       "its lock file is not a regular file",
+                       {"your run could not be saved:", "its lock file is not a regular file"}}),
     [](const ::testing::TestParamInfo<FailedSaveCase>& info) { return info.param.what; });
+
+TEST(GameOverFailureLinesTest, OneOrTwoLinesNoneWiderThanTheTextColumnsOfThePanel) {
+    const std::string longWord(70, 'x');
+    const struct {
+        std::string reason;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"Permission denied", {"your run could not be saved: Permission denied"}},
+        // One column more than the text may take.
+        {"Permission denied!", {"your run could not be saved:", "Permission denied!"}},
+        {"the table is read-only", {"your run could not be saved:", "the table is read-only"}},
+        {"Invalid or incomplete multibyte or wide character",
+         {"your run could not be saved: Invalid or", "incomplete multibyte or wide character"}},
+        {"  spaced\tout\nreason  ", {"your run could not be saved: spaced out reason"}},
+        {"the disk that holds the table was taken away while the table was being written to it",
+         {"your run could not be saved: the disk that",
+          "holds the table was taken away while the..."}},
+        {longWord, {"your run could not be saved:", std::string(43, 'x') + "..."}},
+        {"", {"your run could not be saved:"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> lines = GameOver::saveFailureLines(c.reason);
+        EXPECT_EQ(lines, c.lines) << c.reason;
+        for (const std::string& line : lines) {
+            EXPECT_LE(line.size(), GameOver::failureWidth) << line;
+        }
+    }
+}
+
+// However long the reason, the screen's texts stay in the panel, and the failure's keep three
+// columns clear on each side of it.
+TEST_F(GameOverTest, LongFailureStaysInsideThePanel) {
+    auto* screen = new GameOver(12, 3, 1, 20.04);
+    const std::string reason = std::string(3, ' ') + "a reason that goes on " +
+                               std::string(40, 'z') +
+                               " and on and on, far beyond what two lines of the panel can hold";
+    GameOverAccess::failSave(*screen, reason);
+    const std::vector<std::string> lines = GameOver::saveFailureLines(reason);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "goes on " + std::string(35, 'z') + "...");
+    frame();
+    vq::WorldManager::getInstance().draw();
+    const screentest::Cells drawn = screentest::composedCells();
+    const DeathPicture expected{"new high score! #1",
+                                vq::Yellow,
+                                std::nullopt,
+                                -1,
+                                "press any key to return to the title screen",
+                                lines};
+    EXPECT_EQ(screentest::differences(drawn, screentest::cellsOf(deathTexts(expected))), "");
+    std::map<int, int> glyphsOnRow;
+    for (const auto& [cell, look] : drawn) {
+        const auto [column, row] = cell;
+        EXPECT_TRUE(column >= 31 && column <= 82 && row >= 2 && row <= 27)
+            << "a cell outside the panel at " << column << ", " << row;
+        if (!look.blank && (row == 24 || row == 25)) {
+            ++glyphsOnRow[row];
+            EXPECT_TRUE(column >= 34 && column <= 79)
+                << "the failure reaches column " << column << " of row " << row;
+        }
+    }
+    EXPECT_GE(glyphsOnRow[24], 30);
+    EXPECT_GE(glyphsOnRow[25], 30);
+}
 
 } // namespace
