@@ -213,7 +213,9 @@ expect_temporary "cannot run in $work/xdg-ro-data/nivlet: it cannot be made"
 # The temporary folder is the player's own: a link put in its place, or a folder of someone
 # else's, is never used or written into; the launcher makes a fresh private folder beside it.
 # One of the player's own that others may read is made private again.
+# The link leads to a folder of the player's, which the launcher must not take over either.
 mkdir -p "$work/bait"
+own "$work/bait"
 chmod 777 "$work/bait"
 home="$(new_home ro-home-2)"
 chmod 555 "$home"
@@ -232,9 +234,21 @@ for squatter in "${squatters[@]}"; do
         fail "with a $squatter in place of the temporary folder the program ran in $ran_in"
     [ "$(stat -c '%a %u' "$ran_in")" = "700 $player_uid" ] ||
         fail "the fresh temporary folder is $(stat -c '%a %u' "$ran_in")"
-    [ -z "$(ls -A "$work/bait")" ] && [ -z "$(ls -A "$personal_tmp/")" ] ||
-        fail "the launcher wrote into a $squatter it does not own"
+    [ -z "$(ls -A "$work/bait")" ] && [ -z "$(ls -A "$personal_tmp/")" ] &&
+        [ "$(stat -c %a "$work/bait")" = 777 ] ||
+        fail "the launcher used a $squatter in place of the temporary folder"
 done
+if [ "$(id -u)" -eq 0 ]; then
+    # Root, who could change any folder, still takes none of another user's.
+    mkdir -m 755 "$tmp/nivlet-0"
+    chown 65534:65534 "$tmp/nivlet-0"
+    rm -f "$record"
+    env -i PATH="$PATH" TMPDIR="$tmp" STANDIN_RECORD="$record" "$launcher" 2> "$work/err"
+    ran_in="$(head -n 1 "$record")"
+    [[ "$ran_in" == "$tmp/nivlet-0."* ]] || fail "root ran in $ran_in, not a fresh folder"
+    [ "$(stat -c '%a %u' "$tmp/nivlet-0")" = "755 65534" ] && [ -z "$(ls -A "$tmp/nivlet-0")" ] ||
+        fail "root used another user's temporary folder"
+fi
 rm -rf "$personal_tmp" "$tmp"/nivlet-"$player_uid".*
 mkdir -m 755 "$personal_tmp"
 own "$personal_tmp"
