@@ -115,6 +115,8 @@ for sound in "$root"/usr/share/nivlet/Resources/Sounds/*.wav; do
 done
 grep -qx 'Exec=nivlet' "$root/usr/share/applications/nivlet.desktop" || fail "desktop entry Exec"
 grep -qx 'Icon=nivlet' "$root/usr/share/applications/nivlet.desktop" || fail "desktop entry Icon"
+grep -qx 'StartupWMClass=nivlet' "$root/usr/share/applications/nivlet.desktop" ||
+    fail "desktop entry StartupWMClass"
 icons=0
 for icon in "$root"/usr/share/icons/hicolor/*/apps/nivlet.png; do
     size="$(basename "$(dirname "$(dirname "$icon")")")"
@@ -163,6 +165,74 @@ scores="$root/usr/games/nivlet-scores"
 [ "$(cd "$folder" && "$scores" show | sed -n 3p)" = "  2.    ABC      20        2      31.5s" ] ||
     fail "nivlet-scores show: $(cd "$folder" && "$scores" show)"
 phase "nivlet-scores: add, check and show in the player's folder"
+
+# The launcher's answers, from a folder the game cannot use and without HOME.
+version="$(dpkg-deb -f "$deb" Version)"
+[ "$(env -u HOME "$nivlet" --version 2> /dev/null)" = "nivlet $version" ] ||
+    fail "nivlet --version printed $(env -u HOME "$nivlet" --version 2>&1)"
+env -u HOME "$nivlet" --help 2> /dev/null | head -n 1 | grep -q '^Usage: nivlet ' ||
+    fail "nivlet --help printed $(env -u HOME "$nivlet" --help 2>&1 | head -n 3)"
+code=0
+env HOME="$home" "$nivlet" -x > "$work/out" 2>&1 || code=$?
+[ "$code" -eq 2 ] && grep -q '^Usage: nivlet ' "$work/out" || fail "nivlet -x ended with code $code"
+phase "--version prints $version, --help works without HOME, -x exits with 2"
+
+# Without HOME the game starts in the player's temporary folder and says so.
+mkdir -m 1777 "$work/tmp"
+start_window env -u HOME -u XDG_DATA_HOME TMPDIR="$work/tmp" "$nivlet"
+expect_exit_zero "Escape on the title screen without HOME" Escape
+grep -q "running in the temporary folder $work/tmp/nivlet-$(id -u) instead" "$work/out" ||
+    fail "without HOME the launcher did not say where the game runs"
+[ "$(tail -n 2 "$work/tmp/nivlet-$(id -u)/velquon.log" | head -n 1)" = "---velquon log end---" ] ||
+    fail "without HOME the game left no log in the temporary folder"
+phase "without HOME: the game ran in $work/tmp/nivlet-$(id -u)"
+
+# A read-only player folder, as a player without privileges (root may write anywhere): the game
+# starts there, and a run that ranks is not saved and says why.
+player=()
+if [ "$(id -u)" -eq 0 ]; then
+    player=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+    chmod 755 "$work"
+    cp "$XAUTHORITY" "$work/xauthority"
+    chmod 644 "$work/xauthority"
+fi
+player_home="$work/player-home"
+mkdir -p "$player_home"
+[ "$(id -u)" -eq 0 ] && chown 65534:65534 "$player_home"
+as_player() { # command...
+    "${player[@]}" env -u XDG_DATA_HOME HOME="$player_home" XAUTHORITY="$work/xauthority" "$@"
+}
+start_window as_player "$nivlet"
+expect_exit_zero "Escape on the player's first start" Escape
+player_folder="$player_home/.local/share/nivlet"
+printf 'name,seeds,levels,time\nABC,90,9,30.00\n' | as_player tee "$player_folder/highscores.csv" > /dev/null
+chmod 555 "$player_folder"
+start_window as_player "$nivlet"
+grep -q "$player_folder is read-only: the game runs there" "$work/out" ||
+    fail "the launcher did not warn of the read-only folder"
+xdotool key --window "$wid" Return
+# Hops forward until a tree ends the run, then gives initials once "you died!" shows in red.
+for _ in $(seq 1 120); do
+    xdotool key --window "$wid" w
+    sleep 0.2
+    import -window "$wid" "$work/shot.png"
+    red="$(convert "$work/shot.png" -fuzz 10% -fill black +opaque '#ff0000' -fill white \
+        -opaque '#ff0000' -format '%[fx:round(mean*w*h)]' info:)"
+    if [ "$red" -gt 0 ]; then
+        sleep 1.5
+        xdotool key --window "$wid" --delay 100 a b c Return
+        sleep 0.5
+        grep -q 'high scores could not be saved' "$player_folder/velquon.log" && break
+    fi
+done
+grep -q 'high scores could not be saved.*Permission denied' "$player_folder/velquon.log" ||
+    fail "no run was refused by the read-only folder: $(tail -n 5 "$player_folder/velquon.log")"
+xdotool key --window "$wid" space
+sleep 0.5
+expect_exit_zero "Escape on the title screen after the death screen" Escape
+[ "$(cat "$player_folder/highscores.csv")" = "$(printf 'name,seeds,levels,time\nABC,90,9,30.00')" ] ||
+    fail "the read-only folder's table changed"
+phase "read-only player folder: the game ran there and the run was not saved"
 
 # ---- The engine as a CMake package -------------------------------------------------------------
 prefix="$work/prefix"
