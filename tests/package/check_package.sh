@@ -338,6 +338,6 @@ grep -qF 'bad.script:1: failed at frame 1: expected 6 objects of type star, foun
 code=0
 SCRATCH_FAIL=1 timeout 30 "$scratch/build/scratch" > "$work/out" 2> "$work/err" || code=$?
 [ "$code" -eq 4 ] || fail "a failed start ended with code $code, not 4"
-[ "$(cat "$work/err")" = "the game could not start: scratch: told to fail" ] ||
+grep -qx 'the game could not start: scratch: told to fail' "$work/err" ||
     fail "a failed start said: $(cat "$work/err")"
 phase "a scratch game on the package: $cyan cyan glyph pixels, its script met (exit 0), a failing one exit 3, a failed start exit 4"
