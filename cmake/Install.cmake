@@ -92,6 +92,10 @@ foreach(module ${VQ_ENGINE_MODULES})
         set(VQ_CONFIG_NEEDS_X11 ON)
     endif()
 endforeach()
+# The font the package names for games (velquon_DEFAULT_FONT); the -dev package depends on its
+# Debian package, fonts-dejavu-core.
+set(VQ_DEFAULT_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"
+    CACHE FILEPATH "TrueType font the installed CMake package names as velquon_DEFAULT_FONT")
 configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/velquonConfig.cmake.in"
     "${CMAKE_BINARY_DIR}/velquonConfig.cmake" INSTALL_DESTINATION "${VQ_CMAKE_PACKAGE_DIR}")
 write_basic_package_version_file("${CMAKE_BINARY_DIR}/velquonConfigVersion.cmake"

@@ -52,19 +52,21 @@ string(CONCAT CPACK_DEBIAN_DEV_DESCRIPTION
     "game objects with soft and solid collisions, events, sprites read from text\n"
     "files, keyboard and mouse input, sounds and music.\n"
     "This package holds the engine's headers, its static libraries, its CMake\n"
-    "package (find_package(velquon), target velquon::engine) and small example\n"
-    "games.")
+    "package (find_package(velquon), target velquon::engine), small example\n"
+    "games, a tutorial and the API reference.")
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION "libdevel")
-# A game built on the engine links the SFML it was built with, and X11.
+# A game built on the engine links the SFML it was built with, and X11; the package names
+# fonts-dejavu-core's font to games (velquon_DEFAULT_FONT).
 if(VQ_SFML_MAJOR EQUAL 2)
-    set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsfml-dev (>= 2.5), libx11-dev")
+    set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsfml-dev (>= 2.5), libx11-dev, fonts-dejavu-core")
 else()
-    set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libx11-dev")
+    set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libx11-dev, fonts-dejavu-core")
 endif()
-set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "cmake, fonts-dejavu-core")
+set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "cmake")
 
-# The engine_docs component: the package documents and the examples, and the API reference in
-# VQ_DEV_REFERENCE_DIR when the build makes it (VQ_PACKAGE_REFERENCE, cmake/Docs.cmake).
+# The engine_docs component: the package documents, the examples and the tutorial, and the API
+# reference in VQ_DEV_REFERENCE_DIR when the build makes it (VQ_PACKAGE_REFERENCE,
+# cmake/Docs.cmake).
 set(VQ_DEV_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/libvelquon-dev")
 set(VQ_DEV_REFERENCE_DIR "${VQ_DEV_DOC_DIR}/reference")
 configure_file("${VQ_PACKAGING_DIR}/changelog-dev.in" "${VQ_PACKAGING_OUT}/dev/changelog" @ONLY)
@@ -73,6 +75,11 @@ install(FILES "${VQ_PACKAGING_DIR}/copyright" "${VQ_PACKAGING_OUT}/dev/changelog
         DESTINATION "${VQ_DEV_DOC_DIR}" COMPONENT engine_docs)
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/examples/" DESTINATION "${VQ_DEV_DOC_DIR}/examples"
         COMPONENT engine_docs)
+# The tutorial beside the examples, its pictures in tutorial/ as its links expect.
+install(FILES "${PROJECT_SOURCE_DIR}/docs/tutorial.md" DESTINATION "${VQ_DEV_DOC_DIR}"
+        COMPONENT engine_docs)
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/docs/tutorial/" DESTINATION "${VQ_DEV_DOC_DIR}/tutorial"
+        COMPONENT engine_docs FILES_MATCHING PATTERN "*.png")
 
 # ---- Both -------------------------------------------------------------------------------------
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")

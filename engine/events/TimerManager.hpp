@@ -41,6 +41,10 @@ public:
     /// repeating). Its events go to the subscribers of "vq::Timer"; timers are checked once a
     /// frame, so one fires up to about a frame (33 ms) late. -1 when stopped, the name is empty
     /// or taken, or periodMs is below 1.
+    ///
+    /// A one-shot timer keeps its name after it fires: it stays in the list, stopped, so a second
+    /// addTimer with that name returns -1 and starts nothing. Call removeTimer first (for
+    /// instance in the handler of its event), or give each one-shot timer a name of its own.
     [[nodiscard]] int32_t addTimer(const std::string& name, int64_t periodMs, bool repeating);
     /// Holds or releases a timer; -1 when there is no such timer. A held timer sends nothing but
     /// its time keeps running, so once released it fires at the next update that finds it due.

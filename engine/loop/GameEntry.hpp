@@ -1,6 +1,10 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
+#include <string>
+#include <type_traits>
+#include <utility>
 
 namespace vq {
 
@@ -11,13 +15,94 @@ namespace vq {
 /// runEngine. The result is the process exit code.
 int runGame(int argc, char* argv[]);
 
+/// What a start function reports to runEngine: the game is ready, or why it cannot run.
+class StartStatus {
+public:
+    /// Ready: the loop runs.
+    StartStatus() = default;
+    /// Ready: the loop runs.
+    static StartStatus ok() { return StartStatus(); }
+    /// The game cannot run: runEngine writes "the game could not start: " and the reason to the
+    /// log and the standard error, shuts the engine down before the first frame and returns
+    /// exitCode. An exit code outside 1..255 becomes 1, so a failure never reads as success.
+    static StartStatus failed(std::string reason, int exitCode = 1) {
+        StartStatus status;
+        status.ready = false;
+        status.why = std::move(reason);
+        status.code = exitCode >= 1 && exitCode <= 255 ? exitCode : 1;
+        return status;
+    }
+
+    /// Whether the game is ready to run.
+    bool isOk() const { return ready; }
+    /// Why the game cannot run; empty when it can.
+    const std::string& getReason() const { return why; }
+    /// The exit code runEngine returns for a failure; 0 when the game is ready.
+    int getExitCode() const { return code; }
+
+private:
+    bool ready = true;
+    std::string why;
+    int code = 0;
+};
+
 /// Starts every manager, lets startGame load assets and create the first objects, runs the game
 /// loop until game over and shuts everything down. Returns the process exit code: 0, or 1 when
 /// the engine could not start (the reason is printed on the standard error).
 ///
 /// The loop clears game-over when it starts, after startGame, so GameManager::setGameOver(true)
-/// called inside startGame does not end the game. A game that wants to stop at once sets it from
-/// its first step event instead.
+/// called inside startGame does not end the game. A start function that can fail returns a
+/// StartStatus instead (the overload below).
 int runEngine(const std::function<void()>& startGame);
+
+/// runEngine for a start function that reports whether the game can run. A failed StartStatus
+/// ends the program before the first frame: the reason goes to the log and the standard error,
+/// the objects already created are deleted, the engine shuts down and the status's exit code
+/// is returned. Otherwise as runEngine above.
+///
+/// \code
+/// return vq::runEngine([]() -> vq::StartStatus {
+///     if (vq::ResourceManager::getInstance().loadSprite("bird.sprite", "bird") != 0) {
+///         return vq::StartStatus::failed("cannot load bird.sprite");
+///     }
+///     new Bird;
+///     return vq::StartStatus::ok();
+/// });
+/// \endcode
+int runEngine(const std::function<StartStatus()>& startGame);
+
+/// A start function that returns a StartStatus, other than a std::function of one.
+template <typename Start>
+concept StatusStartFunction = std::same_as<std::invoke_result_t<Start&>, StartStatus> &&
+    !std::same_as<std::remove_cvref_t<Start>, std::function<StartStatus()>>;
+
+/// A start function that returns nothing.
+template <typename Start>
+concept PlainStartFunction = std::is_void_v<std::invoke_result_t<Start&>>;
+
+/// Lets a lambda that returns a StartStatus pick the overload above: such a lambda would also
+/// convert to std::function<void()>, which would make the call ambiguous.
+template <StatusStartFunction Start> int runEngine(Start&& startGame) {
+    return runEngine(std::function<StartStatus()>(std::forward<Start>(startGame)));
+}
+
+/// runEngine for a game that tests itself: takes the command line and understands two options,
+/// `--frames N` (end the run after N frames) and `--script FILE` (play the keys and mouse
+/// actions of a script and check its expectations; the format is on the page
+/// \ref scripted-runs "Scripted runs"). Without options it is runEngine(startGame).
+///
+/// Returns 0 after a run whose expectations were all met, 1 when the engine could not start
+/// (or the start function's own failure code), 2 for an option it does not know or a script it
+/// cannot read (the reason and a usage line go to the standard error, before any window opens),
+/// and 3 when an expectation failed (each failure on the standard error and in the log).
+int runEngine(int argc, char* argv[], const std::function<StartStatus()>& startGame);
+
+/// The scripted runEngine for a start function that cannot fail.
+template <PlainStartFunction Start> int runEngine(int argc, char* argv[], Start&& startGame) {
+    return runEngine(argc, argv, std::function<StartStatus()>([&startGame] {
+                         startGame();
+                         return StartStatus::ok();
+                     }));
+}
 
 } // namespace vq

@@ -1,12 +1,14 @@
 #include "engine/core/LogManager.hpp"
 #include "engine/loop/GameEntry.hpp"
 #include "engine/loop/GameManager.hpp"
+#include "engine/loop/detail/RunEngineHook.hpp"
 
 #include <cstdio>
 
 namespace vq {
 
-int runEngine(const std::function<void()>& startGame) {
+int detail::runEngine(const std::function<StartStatus()>& startGame,
+                      const std::function<int()>& afterLoop) {
     GameManager& game = GameManager::getInstance();
     if (game.startUp(false) != 0) {
         LogManager::getInstance().writeLog("Error starting game manager!");
@@ -16,10 +18,32 @@ int runEngine(const std::function<void()>& startGame) {
         return 1;
     }
     LogManager::getInstance().setFlushEachEntry(true);
-    startGame();
+    const StartStatus status = startGame();
+    if (!status.isOk()) {
+        // Before the first frame: the objects the start function made go with the shut-down.
+        LogManager::getInstance().writeLog("the game could not start: %s",
+                                           status.getReason().c_str());
+        std::fprintf(stderr, "the game could not start: %s\n", status.getReason().c_str());
+        game.shutDown();
+        return status.getExitCode();
+    }
     game.run();
+    const int code = afterLoop ? afterLoop() : 0;
     game.shutDown();
-    return 0;
+    return code;
+}
+
+int runEngine(const std::function<void()>& startGame) {
+    return detail::runEngine(
+        [&startGame] {
+            startGame();
+            return StartStatus::ok();
+        },
+        nullptr);
+}
+
+int runEngine(const std::function<StartStatus()>& startGame) {
+    return detail::runEngine(startGame, nullptr);
 }
 
 } // namespace vq

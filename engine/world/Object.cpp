@@ -32,6 +32,9 @@ int32_t Object::draw() {
     if (!visible) {
         return 0;
     }
+    if (glyph != 0) {
+        return DisplayManager::getInstance().drawChar(position, glyph, glyphColor);
+    }
     if (animation.draw(position) == -1) {
         return DisplayManager::getInstance().drawText(position, "<UO>", Justification::Center, -1);
     }
@@ -65,6 +68,20 @@ int32_t Object::setSprite(const std::string& label) {
     }
     animation = Animation(sprite);
     box = spriteBox(*sprite);
+    glyph = 0;
+    return 0;
+}
+
+int32_t Object::setGlyph(char ch, int32_t color) {
+    const auto code = static_cast<unsigned char>(ch);
+    if (code < 32 || code == 127) {
+        return -1;
+    }
+    glyph = ch;
+    glyphColor = color;
+    animation = Animation();
+    // Where a 1 x 1 sprite's box lies: its own cell.
+    box = Box(Vector(0.0f, 0.0f), 1.0f, 1.0f);
     return 0;
 }
 

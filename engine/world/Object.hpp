@@ -45,8 +45,8 @@ public:
     /// the event, 0 otherwise. The base ignores every event.
     int32_t eventHandler(const Event& event) override;
     /// Draws the object, called once a frame by the world while it is visible: the base draws its
-    /// animation's current frame centred on its position, or `<UO>` when it has no sprite (or no
-    /// such frame). 0, or the display's result.
+    /// glyph (setGlyph) in its cell, or its animation's current frame centred on its position, or
+    /// `<UO>` when it has neither (or no such frame). 0, or the display's result.
     virtual int32_t draw();
 
     /// Process-wide number, counted from 0 and never reused.
@@ -109,6 +109,15 @@ public:
     /// centred on the position, as big as the sprite. -1 (nothing changed) when the label is
     /// unknown or the resource manager is stopped.
     int32_t setSprite(const std::string& label);
+    /// Gives the object one character in a colour (a vq::Color value) instead of a sprite, with
+    /// no sprite file: it is drawn in its cell and collides there as a 1 x 1 sprite would, with a
+    /// 1 x 1 box on its cell. Drops the sprite; setSprite drops the glyph again. 0, or -1 (nothing
+    /// changed) for a control character (below 32, or 127). A blank draws only the background.
+    int32_t setGlyph(char ch, int32_t color);
+    /// The glyph's character; 0 when the object has no glyph.
+    char getGlyph() const { return glyph; }
+    /// The glyph's colour, a vq::Color value.
+    int32_t getGlyphColor() const { return glyphColor; }
     /// The bounding box of a sprite centred on its object's position (as its frames are drawn):
     /// corner (-(w / 2), -(h / 2)) in whole cells, size w x h.
     static Box spriteBox(const Sprite& sprite);
@@ -128,6 +137,8 @@ private:
     Animation animation;
     Box box;
     bool viewRelative = true;
+    char glyph = 0;
+    int32_t glyphColor = 0;
 };
 
 } // namespace vq

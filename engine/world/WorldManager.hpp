@@ -45,8 +45,10 @@ public:
     /// when stopped or blocked (the object then stays at its start, or at the last cell where
     /// it met something that did not block it).
     int32_t moveObject(Object* object, const Vector& target);
-    /// The objects, Intangible ones left out, whose boxes strictly overlap object's box placed
-    /// at where. Empty while stopped.
+    /// The objects whose boxes strictly overlap object's box placed at where, in world order:
+    /// what a move of object to where would meet. The object itself is never listed, and
+    /// Intangible objects are left out, whatever object's own solidness; to find an Intangible
+    /// object in a cell, look through objectsByType instead. Empty while stopped.
     ObjectCollection collisionsAt(const Object* object, const Vector& where) const;
     /// Every object whose type equals type exactly, in world order; empty while stopped.
     ObjectCollection objectsByType(const std::string& type) const;

@@ -1,7 +1,8 @@
 // tutorial: the game docs/tutorial.md builds step by step. A beetle gathers gems in a walled field
 // larger than the window while comets cross it; the mouse aims stones at the comets. Everything
 // that happens is written to velquon.log. "--frames N" ends the game after N frames and
-// "--script FILE" plays keys and mouse moves from a file, for unattended runs.
+// "--script FILE" plays keys and mouse actions from a file and checks what it expects, for
+// unattended runs (demo.script).
 
 // ---- engine headers ----
 #include "engine/core/Box.hpp"
@@ -19,21 +20,16 @@
 #include "engine/events/TimerManager.hpp"
 #include "engine/loop/GameEntry.hpp"
 #include "engine/loop/GameManager.hpp"
+#include "engine/loop/Script.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/Object.hpp"
 #include "engine/world/WorldManager.hpp"
 
-#include "InputScript.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -76,9 +72,8 @@ struct Score {
     int comets = 0;
     int lives = 3;
     int secondsLeft = 90;
-    bool assetsMissing = false;
     bool over = false;
-    std::string ending;
+    std::string ending = "still playing"; // until the game ends
     int points() const { return 10 * gems + 5 * comets; }
 };
 Score score;
@@ -128,12 +123,10 @@ class Grass : public vq::Object {
 public:
     explicit Grass(const vq::Vector& where) {
         setType("grass");
+        setGlyph('"', vq::Green);                // one character, no sprite file
         setSolidness(vq::Solidness::Intangible); // never collides: the beetle walks over it
         setPosition(where);
         setAltitude(0); // drawn first, under everything else
-    }
-    int32_t draw() override {
-        return vq::DisplayManager::getInstance().drawChar(getPosition(), '"', vq::Green);
     }
 };
 
@@ -271,7 +264,7 @@ private:
     // Keys do not repeat: a held key sends one press and one release.
     int32_t key(const vq::EventKeyboard& event) {
         const bool pressed = event.getKeyboardAction() == vq::KeyAction::Pressed;
-        logger().writeLog("keyboard: %s %s", keyName(event.getKey()),
+        logger().writeLog("keyboard: %s %s", vq::keyName(event.getKey()),
                           pressed ? "pressed" : "released");
         switch (event.getKey()) {
         case vq::Key::Left:
@@ -339,6 +332,7 @@ class Pointer : public vq::Object {
 public:
     explicit Pointer(Player& player) : thrower(player) {
         setType("pointer");
+        setGlyph('+', vq::White);
         setSolidness(vq::Solidness::Intangible);
         setViewRelative(false); // window cells, like the mouse
         setAltitude(4);
@@ -369,9 +363,6 @@ public:
         thrower.throwStone(target);
         return 1;
     }
-    int32_t draw() override {
-        return vq::DisplayManager::getInstance().drawChar(getPosition(), '+', vq::White);
-    }
 
 private:
     Player& thrower;
@@ -398,7 +389,7 @@ private:
 // Keeps the score on the top row of the window, runs the timers and ends the game.
 class Referee : public vq::Object {
 public:
-    explicit Referee(long frameLimit) : limit(frameLimit) {
+    Referee() {
         setType("referee");
         setSolidness(vq::Solidness::Intangible);
         setViewRelative(false); // the status line stays on the window's top row
@@ -440,14 +431,7 @@ public:
 
 private:
     int32_t step(int64_t count) {
-        // ---- Step 6: setGameOver here, in the loop, ends it; in the start function it would not
-        if (score.assetsMissing) {
-            vq::GameManager::getInstance().setGameOver(true);
-        } else if (limit > 0 && count >= limit) {
-            logger().writeLog("frame limit of %ld reached", limit);
-            score.ending = "frame limit reached";
-            vq::GameManager::getInstance().setGameOver(true);
-        } else if (count % 100 == 0) {
+        if (count % 100 == 0) {
             logger().writeLog("step: %lld", static_cast<long long>(count));
         }
         return 1;
@@ -465,7 +449,6 @@ private:
         return 1;
     }
 
-    long limit;
     std::mt19937 random{2026};
     std::uniform_int_distribution<int> rowPicker{3, static_cast<int>(worldHeight) - 4};
 };
@@ -493,21 +476,21 @@ void buildField() {
     new Sign(vq::Vector(20, 20), "gather the gems, shoot the comets");
 }
 
-// ---- Step 1: what the engine calls once it runs -----------------------------------------------
-void startGame(long frameLimit, std::vector<ScriptLine> script) {
+// ---- Step 1: what the engine calls once it runs; step 6: a start that can fail ---------------
+vq::StartStatus startGame() {
     const char* sprites[] = {"player", "gem", "comet"};
     for (const char* name : sprites) {
         // The engine writes how each load went to the log.
-        if (resources().loadSprite(dataFolder + "/" + name + ".sprite", name) != 0) {
-            score.assetsMissing = true;
+        const std::string file = dataFolder + "/" + name + ".sprite";
+        if (resources().loadSprite(file, name) != 0) {
+            return vq::StartStatus::failed("cannot load the sprite " + file);
         }
     }
     // ---- Step 6: sounds play once, the music streams and loops ----
     if (resources().loadSound(dataFolder + "/pickup.wav", "pickup") != 0 ||
         resources().loadSound(dataFolder + "/hit.wav", "hit") != 0 ||
         resources().loadMusic(dataFolder + "/theme.wav", "theme") != 0) {
-        logger().writeLog("sound: could not load the sounds from %s", dataFolder.c_str());
-        score.assetsMissing = true;
+        return vq::StartStatus::failed("cannot load the sounds from " + dataFolder);
     }
 
     world().setBoundary(vq::Box(vq::Vector(0, 0), worldWidth, worldHeight));
@@ -516,36 +499,20 @@ void startGame(long frameLimit, std::vector<ScriptLine> script) {
     buildField();
     Player* player = new Player();
     new Pointer(*player);
-    new Referee(frameLimit);
-    if (!script.empty()) {
-        new InputScript(std::move(script));
-    }
+    new Referee();
     resources().playMusic("theme", true);
     logger().writeLog("music: theme %s",
                       resources().isMusicPlaying("theme") ? "playing" : "silent");
+    return vq::StartStatus::ok();
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    long frameLimit = 0;
-    std::vector<ScriptLine> script;
-    for (int i = 1; i < argc; i += 2) {
-        const bool frames = std::strcmp(argv[i], "--frames") == 0;
-        const bool scripted = std::strcmp(argv[i], "--script") == 0;
-        std::string error =
-            std::string(frames || scripted ? "no value for " : "unknown option ") + argv[i];
-        if (frames && i + 1 < argc) {
-            frameLimit = std::atol(argv[i + 1]);
-        } else if (!scripted || i + 1 >= argc || !readInputScript(argv[i + 1], script, error)) {
-            std::fprintf(stderr, "tutorial: %s\nusage: tutorial [--frames N] [--script FILE]\n",
-                         error.c_str());
-            return 2;
-        }
-    }
     // The engine opens vq-font.ttf in the working folder unless told another file.
     vq::DisplayManager::getInstance().setFontFile(TUTORIAL_FONT_FILE);
-    const int code = vq::runEngine([&] { startGame(frameLimit, std::move(script)); });
+    // With the command line, the engine takes --frames N and --script FILE for unattended runs.
+    const int code = vq::runEngine(argc, argv, startGame);
     std::printf("tutorial: %s, score %d\n", score.ending.c_str(), score.points());
-    return score.assetsMissing ? 1 : code;
+    return code;
 }

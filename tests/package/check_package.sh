@@ -4,8 +4,9 @@
 # under X (window, Escape, exit code 0, log in the per-user folder, high scores kept across a
 # reinstall); then installs the engine into a scratch prefix, compiles every installed header on
 # its own and builds and runs examples/hello against it; last, builds the engine's package for
-# game makers from a build of the engine alone, lints it, unpacks it into a scratch root and
-# builds the example it carries against the unpacked engine.
+# game makers from a build of the engine alone, lints it, unpacks it into a scratch root, checks
+# the tutorial and its pictures in it, builds the examples it carries against the unpacked engine
+# and runs hello's script, and builds and runs a scratch game of glyph objects on it.
 # Usage: check_package.sh <source folder> <Release build folder to create or reuse>
 #                         [engine-only build folder, default: the first one with -dev appended]
 set -euo pipefail
@@ -291,10 +292,28 @@ docs="$devroot/usr/share/doc/libvelquon-dev"
 for file in usr/lib/libvq_core.a usr/lib/libvq_loop.a usr/lib/cmake/velquon/velquonConfig.cmake \
     usr/lib/cmake/velquon/velquonTargets.cmake usr/share/doc/libvelquon-dev/changelog.gz \
     usr/share/doc/libvelquon-dev/examples/hello/CMakeLists.txt \
+    usr/share/doc/libvelquon-dev/examples/hello/hello.script \
+    usr/share/doc/libvelquon-dev/tutorial.md \
     usr/share/doc/libvelquon-dev/reference/index.html \
+    usr/share/doc/libvelquon-dev/reference/tutorial.html \
     usr/share/doc/libvelquon-dev/reference/classvq_1_1GameManager.html; do
     [ -f "$devroot/$file" ] || fail "the engine's package lacks /$file"
 done
+# Every picture the tutorial shows is there beside it and in the reference, whose front page
+# links to the tutorial's page.
+pictures=0
+for picture in $(grep -o '](tutorial/[a-z0-9]*\.png' "$top/docs/tutorial.md" | cut -c3- | sort -u); do
+    [ -f "$docs/$picture" ] || fail "the packaged tutorial lacks its picture $picture"
+    [ -f "$docs/reference/$(basename "$picture")" ] || fail "the reference lacks $picture"
+    pictures=$((pictures + 1))
+done
+[ "$pictures" -ge 6 ] || fail "the tutorial shows only $pictures pictures"
+grep -q 'href="tutorial.html[#"]' "$docs/reference/index.html" ||
+    fail "the reference's front page does not link to the tutorial"
+dpkg-deb -f "$dev" Depends | grep -qw 'fonts-dejavu-core' ||
+    fail "libvelquon-dev does not depend on fonts-dejavu-core"
+grep -qx 'set(velquon_DEFAULT_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf")' \
+    "$devroot/usr/lib/cmake/velquon/velquonConfig.cmake" || fail "the CMake package names no font"
 check_licence "$devroot" libvelquon-dev "$dev"
 # The headers are exactly those of the engine's install component.
 diff <(cd "$prefix/include" && find . | sort) <(cd "$devroot/usr/include" && find . | sort) ||
@@ -322,6 +341,73 @@ done
 [ -x "$work/packaged-hello/build/hello" ] || fail "the package carries no examples/hello"
 cd "$work/hello-run"
 code=0
-timeout 30 "$work/packaged-hello/build/hello" --frames 30 > "$work/out" 2>&1 || code=$?
-[ "$code" -eq 0 ] || fail "the packaged hello --frames 30 ended with code $code"
-phase "the packaged examples (${examples[*]}) built on the unpacked engine; hello ran 30 frames"
+timeout 60 "$work/packaged-hello/build/hello" --frames 300 \
+    --script "$docs/examples/hello/hello.script" > "$work/out" 2>&1 || code=$?
+[ "$code" -eq 0 ] || fail "the packaged hello with its script ended with code $code"
+grep -qx 'hello: 3 moves' "$work/out" || fail "the packaged hello did not walk its script"
+phase "the packaged examples (${examples[*]}) built on the unpacked engine; hello ran its script"
+# A game maker's first game on the unpacked package: glyph objects, the package's font, a start
+# function that can fail, and a script that checks it.
+scratch="$work/scratch"
+mkdir -p "$scratch"
+cat > "$scratch/CMakeLists.txt" << 'EOF'
+cmake_minimum_required(VERSION 3.22)
+project(scratch LANGUAGES CXX)
+find_package(velquon 1 REQUIRED)
+add_executable(scratch main.cpp)
+target_compile_definitions(scratch PRIVATE FONT_FILE="${velquon_DEFAULT_FONT}")
+target_link_libraries(scratch PRIVATE velquon::engine)
+EOF
+cat > "$scratch/main.cpp" << 'EOF'
+#include "engine/display/DisplayManager.hpp"
+#include "engine/loop/GameEntry.hpp"
+#include "engine/world/Object.hpp"
+
+#include <cstdlib>
+
+int main(int argc, char* argv[]) {
+    vq::DisplayManager::getInstance().setFontFile(FONT_FILE);
+    return vq::runEngine(argc, argv, []() -> vq::StartStatus {
+        if (std::getenv("SCRATCH_FAIL") != nullptr) {
+            return vq::StartStatus::failed("scratch: told to fail", 4);
+        }
+        for (int i = 0; i < 5; ++i) {
+            auto* star = new vq::Object;
+            star->setType("star");
+            star->setGlyph('*', vq::Cyan);
+            star->setPosition(vq::Vector(10.0f + 2.0f * static_cast<float>(i), 5.0f));
+        }
+        return vq::StartStatus::ok();
+    });
+}
+EOF
+cmake -S "$scratch" -B "$scratch/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_PREFIX_PATH="$devroot/usr" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Werror" \
+      > "$work/scratch.log" && cmake --build "$scratch/build" >> "$work/scratch.log" ||
+    { cat "$work/scratch.log"; fail "the scratch game does not build on the packaged engine"; }
+mkdir -p "$work/scratch-run"
+cd "$work/scratch-run"
+printf '1 expect count star 5\n1 expect at star 18 5\nend expect exists star\n' > good.script
+printf '1 expect count star 6\n' > bad.script
+start_window "$scratch/build/scratch" --frames 150 --script good.script
+for _ in $(seq 1 40); do
+    import -window "$wid" "$work/shot.png"
+    cyan="$(convert "$work/shot.png" -fuzz 15% -fill black +opaque '#00ffff' -fill white \
+        -opaque '#00ffff' -format '%[fx:round(mean*w*h)]' info:)"
+    [ "$cyan" -gt 0 ] && break
+    sleep 0.25
+done
+[ "$cyan" -gt 0 ] || fail "the scratch game drew no glyph"
+expect_exit_zero "the scratch game's script" ""
+grep -q 'script: 3 of 3 expectations met' velquon.log || fail "the scratch script's result"
+code=0
+timeout 30 "$scratch/build/scratch" --frames 30 --script bad.script > "$work/out" 2>&1 || code=$?
+[ "$code" -eq 3 ] || fail "a failing scratch script ended with code $code, not 3"
+grep -qF 'bad.script:1: failed at frame 1: expected 6 objects of type star, found 5' "$work/out" ||
+    fail "the failing expectation was not named"
+code=0
+SCRATCH_FAIL=1 timeout 30 "$scratch/build/scratch" > "$work/out" 2> "$work/err" || code=$?
+[ "$code" -eq 4 ] || fail "a failed start ended with code $code, not 4"
+grep -qx 'the game could not start: scratch: told to fail' "$work/err" ||
+    fail "a failed start said: $(cat "$work/err")"
+phase "a scratch game on the package: $cyan cyan glyph pixels, its script met (exit 0), a failing one exit 3, a failed start exit 4"
