@@ -3,7 +3,7 @@
 #include "engine/loop/GameEntry.hpp"
 
 #include "engine/display/DisplayManager.hpp"
-#include "game/play/GameAssets.hpp"
+#include "game/core/GameAssets.hpp"
 #include "game/screens/TitleScreen.hpp"
 #include "game/selftest/SelfTestRunner.hpp"
 

@@ -6,9 +6,9 @@
 #include "engine/loop/GameManager.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/WorldManager.hpp"
-#include "game/level/Subscriptions.hpp"
+#include "game/core/ScreenFlow.hpp"
+#include "game/core/Subscriptions.hpp"
 #include "game/screens/HighScores.hpp"
-#include "game/screens/ScreenFlow.hpp"
 #include "game/screens/ScreenText.hpp"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "game/play/Hero.hpp"
+#include "game/owl/Hero.hpp"
 
 #include "engine/core/Clock.hpp"
 #include "engine/display/DisplayManager.hpp"
@@ -8,16 +8,16 @@
 #include "engine/loop/GameManager.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/WorldManager.hpp"
+#include "game/core/ScreenFlow.hpp"
+#include "game/core/Subscriptions.hpp"
 #include "game/level/EventMapGenDone.hpp"
 #include "game/level/LevelFlow.hpp"
 #include "game/level/MapBuilder.hpp"
-#include "game/level/Subscriptions.hpp"
-#include "game/play/Enemy.hpp"
-#include "game/play/MapExit.hpp"
-#include "game/play/Seed.hpp"
-#include "game/play/TileSteps.hpp"
-#include "game/play/Tree.hpp"
-#include "game/screens/ScreenFlow.hpp"
+#include "game/objects/Enemy.hpp"
+#include "game/objects/MapExit.hpp"
+#include "game/objects/Seed.hpp"
+#include "game/objects/TileSteps.hpp"
+#include "game/objects/Tree.hpp"
 
 #include <cstdio>
 

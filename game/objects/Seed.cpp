@@ -1,4 +1,4 @@
-#include "game/play/Seed.hpp"
+#include "game/objects/Seed.hpp"
 
 #include "engine/world/WorldManager.hpp"
 

@@ -1,4 +1,4 @@
-#include "game/play/MapExit.hpp"
+#include "game/objects/MapExit.hpp"
 
 namespace nivlet {
 

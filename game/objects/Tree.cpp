@@ -1,4 +1,4 @@
-#include "game/play/Tree.hpp"
+#include "game/objects/Tree.hpp"
 
 namespace nivlet {
 

@@ -1,10 +1,10 @@
-#include "game/play/Enemy.hpp"
+#include "game/objects/Enemy.hpp"
 
 #include "engine/events/EventStep.hpp"
 #include "engine/world/WorldManager.hpp"
-#include "game/level/Subscriptions.hpp"
-#include "game/play/TileSteps.hpp"
-#include "game/play/Tree.hpp"
+#include "game/core/Subscriptions.hpp"
+#include "game/objects/TileSteps.hpp"
+#include "game/objects/Tree.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "game/play/GameAssets.hpp"
+#include "game/core/GameAssets.hpp"
 
 #include "engine/core/LogManager.hpp"
 #include "engine/resources/ResourceManager.hpp"
