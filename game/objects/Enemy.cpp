@@ -2,6 +2,7 @@
 
 #include "engine/events/EventStep.hpp"
 #include "engine/world/WorldManager.hpp"
+#include "game/core/AssetLabels.hpp"
 #include "game/core/Subscriptions.hpp"
 #include "game/objects/TileSteps.hpp"
 #include "game/objects/Tree.hpp"
@@ -47,7 +48,7 @@ int32_t roundCell(float value) {
 
 Enemy::Enemy() {
     setType(enemyType);
-    setSprite("enemy");
+    setSprite(assets::enemySprite);
     setSolidness(vq::Solidness::Solid);
     subscribeTo(*this, {vq::stepEvent});
 }

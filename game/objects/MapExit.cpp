@@ -1,10 +1,12 @@
 #include "game/objects/MapExit.hpp"
 
+#include "game/core/AssetLabels.hpp"
+
 namespace nivlet {
 
 MapExit::MapExit() {
     setType(mapExitType);
-    setSprite("exit");
+    setSprite(assets::exitSprite);
 }
 
 } // namespace nivlet

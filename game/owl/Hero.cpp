@@ -8,6 +8,7 @@
 #include "engine/loop/GameManager.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/WorldManager.hpp"
+#include "game/core/AssetLabels.hpp"
 #include "game/core/ScreenFlow.hpp"
 #include "game/core/Subscriptions.hpp"
 #include "game/level/EventMapGenDone.hpp"
@@ -23,7 +24,9 @@
 
 namespace {
 
-constexpr const char* musicLabel = "outside";
+namespace assets = nivlet::assets;
+
+constexpr const char* musicLabel = assets::outsideMusic;
 
 Hero::ClockSource clockSource = vq::steadyNanos;
 
@@ -51,7 +54,7 @@ Hero::Hero()
     setType(heroType);
     setSolidness(vq::Solidness::Solid);
     setAltitude(3);
-    setSprite("hero");
+    setSprite(assets::heroSprite);
     setPosition(vq::Vector(40, 12));
     updateFacingFrame();
 
@@ -154,7 +157,7 @@ void Hero::hop() {
     suppressMoveSound = false;
     // Collision handlers run inside this call and may kill the owl, take a seed or the exit.
     if (vq::WorldManager::getInstance().moveObject(this, target) == 0 && !suppressMoveSound) {
-        vq::playSound("move");
+        vq::playSound(assets::moveSound);
     }
     updateFacingFrame();
 }
@@ -178,7 +181,7 @@ int32_t Hero::handleCollision(const vq::Event& event) {
     }
     if (type == nivlet::seedType) {
         if (static_cast<nivlet::Seed*>(other)->collect()) {
-            vq::playSound("getseed");
+            vq::playSound(assets::getSeedSound);
             suppressMoveSound = true;
             ++seeds;
         }
@@ -188,7 +191,7 @@ int32_t Hero::handleCollision(const vq::Event& event) {
         auto* exit = static_cast<nivlet::MapExit*>(other);
         if (!exit->isUsed()) {
             exit->setUsed(true);
-            vq::playSound("nextlevel");
+            vq::playSound(assets::nextLevelSound);
             suppressMoveSound = true;
             ++maps;
             // A held key must not carry the owl on across the new map.
@@ -214,13 +217,13 @@ int32_t Hero::handleMapGenDone(const vq::Event& event) {
 void Hero::die() {
     dead = true;
     vq::ResourceManager::getInstance().stopMusic(musicLabel);
-    vq::playSound("death");
+    vq::playSound(assets::deathSound);
     nivlet::showDeathScreen({moves, seeds, maps, secondsSince(runStart)});
     vq::WorldManager::getInstance().markForDelete(this);
 }
 
 void Hero::updateFacingFrame() {
-    vq::Animation animation(vq::ResourceManager::getInstance().getSprite("hero"));
+    vq::Animation animation(vq::ResourceManager::getInstance().getSprite(assets::heroSprite));
     animation.setIndex(nivlet::facingValue(facing));
     animation.setSlowdownCount(-1);
     setAnimation(animation);
