@@ -8,10 +8,10 @@
 #include "engine/events/TimerManager.hpp"
 #include "engine/loop/GameManager.hpp"
 #include "engine/world/WorldManager.hpp"
+#include "game/core/GameAssets.hpp"
 #include "game/level/MapBuilder.hpp"
-#include "game/play/Enemy.hpp"
-#include "game/play/GameAssets.hpp"
-#include "game/play/Hero.hpp"
+#include "game/objects/Enemy.hpp"
+#include "game/owl/Hero.hpp"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>

@@ -4,7 +4,7 @@
 
 #include "engine/display/DisplayManager.hpp"
 #include "game/CommandLine.hpp"
-#include "game/play/GameAssets.hpp"
+#include "game/core/GameAssets.hpp"
 #include "game/screens/TitleScreen.hpp"
 #include "game/selftest/SelfTestRunner.hpp"
 

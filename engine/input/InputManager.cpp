@@ -167,12 +167,12 @@ void InputManager::releaseButton(MouseButton button, int64_t nowNanos) {
     dispatchMouse(MouseAction::Released, button);
 }
 
-void InputManagerAccess::expireHeld(InputManager& input, int64_t nowNanos) {
+void detail::InputManagerAccess::expireHeld(InputManager& input, int64_t nowNanos) {
     input.expireHeld(nowNanos);
 }
 
-bool InputManagerAccess::handleEvent(InputManager& input, const WindowEvent& event,
-                                     int64_t nowNanos) {
+bool detail::InputManagerAccess::handleEvent(InputManager& input, const WindowEvent& event,
+                                             int64_t nowNanos) {
     return input.handleEvent(event, nowNanos);
 }
 

@@ -11,6 +11,10 @@
 
 namespace vq {
 
+namespace detail {
+struct InputManagerAccess;
+} // namespace detail
+
 /// Once per frame turns the window's pending events into keyboard and mouse events: an
 /// EventKeyboard per key press or release, an EventMouse per button press, release or pointer
 /// move (its position in cells), and a click when a button comes up soon enough after it went
@@ -44,7 +48,7 @@ public:
 
 private:
     // The engine's own tests drive the two halves of getInput through it.
-    friend struct InputManagerAccess;
+    friend struct detail::InputManagerAccess;
 
     InputManager();
     // The first half of getInput, at a time in steady-clock nanoseconds: a button held longer

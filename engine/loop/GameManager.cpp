@@ -172,7 +172,7 @@ int32_t GameManager::getFrameTime() const {
     return isStarted() ? frameTimeMs : -1;
 }
 
-void GameManagerAccess::run(GameManager& game, int64_t maxFrames) {
+void detail::GameManagerAccess::run(GameManager& game, int64_t maxFrames) {
     game.run(maxFrames);
 }
 

@@ -7,6 +7,10 @@
 
 namespace vq {
 
+namespace detail {
+struct GameManagerAccess;
+} // namespace detail
+
 /// Starts the other managers in a fixed order, runs the fixed-rate game loop and shuts
 /// everything down again.
 ///
@@ -60,7 +64,7 @@ public:
 
 private:
     // The engine's own tests run a counted number of frames through it.
-    friend struct GameManagerAccess;
+    friend struct detail::GameManagerAccess;
 
     GameManager();
     // The loop, ending after maxFrames frames unless that is negative.

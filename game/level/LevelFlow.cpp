@@ -2,10 +2,10 @@
 
 #include "engine/world/WorldManager.hpp"
 #include "game/level/MapBuilder.hpp"
-#include "game/play/Enemy.hpp"
-#include "game/play/MapExit.hpp"
-#include "game/play/Seed.hpp"
-#include "game/play/Tree.hpp"
+#include "game/objects/Enemy.hpp"
+#include "game/objects/MapExit.hpp"
+#include "game/objects/Seed.hpp"
+#include "game/objects/Tree.hpp"
 
 #include <algorithm>
 

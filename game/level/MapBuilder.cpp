@@ -4,8 +4,8 @@
 #include "engine/display/DisplayManager.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/events/EventStep.hpp"
+#include "game/core/Subscriptions.hpp"
 #include "game/level/EventMapGenDone.hpp"
-#include "game/level/Subscriptions.hpp"
 
 #include <memory>
 #include <utility>

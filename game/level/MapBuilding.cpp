@@ -1,9 +1,9 @@
 // Turning a finished grid into the objects of a map, a set number of tiles per frame.
 #include "engine/world/WorldManager.hpp"
 #include "game/level/MapBuilder.hpp"
-#include "game/play/MapExit.hpp"
-#include "game/play/Seed.hpp"
-#include "game/play/Tree.hpp"
+#include "game/objects/MapExit.hpp"
+#include "game/objects/Seed.hpp"
+#include "game/objects/Tree.hpp"
 
 #include <string>
 

@@ -4,9 +4,9 @@
 #include "engine/events/EventKeyboard.hpp"
 #include "engine/events/EventStep.hpp"
 #include "engine/world/WorldManager.hpp"
-#include "game/level/Subscriptions.hpp"
+#include "game/core/ScreenFlow.hpp"
+#include "game/core/Subscriptions.hpp"
 #include "game/screens/HighScores.hpp"
-#include "game/screens/ScreenFlow.hpp"
 #include "game/screens/ScreenText.hpp"
 
 #include <cctype>

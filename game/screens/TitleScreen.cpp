@@ -6,9 +6,10 @@
 #include "engine/loop/GameManager.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/WorldManager.hpp"
-#include "game/level/Subscriptions.hpp"
+#include "game/core/AssetLabels.hpp"
+#include "game/core/ScreenFlow.hpp"
+#include "game/core/Subscriptions.hpp"
 #include "game/screens/HighScores.hpp"
-#include "game/screens/ScreenFlow.hpp"
 #include "game/screens/ScreenText.hpp"
 
 #include <array>
@@ -71,7 +72,7 @@ int32_t TitleScreen::handleKeyboard(const vq::Event& event) {
         showingHighScores = false;
         return 1;
     }
-    const char* sound = "getseed";
+    const char* sound = nivlet::assets::getSeedSound;
     switch (keyboard.getKey()) {
     case vq::Key::Space:
     case vq::Key::Enter:
@@ -80,12 +81,12 @@ int32_t TitleScreen::handleKeyboard(const vq::Event& event) {
     case vq::Key::W:
     case vq::Key::Up:
         selectedOption = shifted(selectedOption, -1);
-        sound = "move";
+        sound = nivlet::assets::moveSound;
         break;
     case vq::Key::S:
     case vq::Key::Down:
         selectedOption = shifted(selectedOption, 1);
-        sound = "move";
+        sound = nivlet::assets::moveSound;
         break;
     case vq::Key::P:
         choose(Option::Play);

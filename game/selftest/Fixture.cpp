@@ -12,13 +12,14 @@
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/Object.hpp"
 #include "engine/world/WorldManager.hpp"
+#include "game/core/AssetLabels.hpp"
 #include "game/level/LevelFlow.hpp"
 #include "game/level/MapBuilder.hpp"
-#include "game/play/Enemy.hpp"
-#include "game/play/Hero.hpp"
-#include "game/play/MapExit.hpp"
-#include "game/play/Seed.hpp"
-#include "game/play/Tree.hpp"
+#include "game/objects/Enemy.hpp"
+#include "game/objects/MapExit.hpp"
+#include "game/objects/Seed.hpp"
+#include "game/objects/Tree.hpp"
+#include "game/owl/Hero.hpp"
 #include "game/screens/GameOver.hpp"
 #include "game/screens/HighScores.hpp"
 #include "game/screens/TitleScreen.hpp"
@@ -153,13 +154,8 @@ bool startEngineForTests(bool appendLog) {
         return false;
     }
     vq::LogManager::getInstance().setFlushEachEntry(true);
-    const std::pair<const char*, const char*> sprites[] = {
-        {"hero", "Resources/Sprites/player.sprite"}, {"tree", "Resources/Sprites/tree.sprite"},
-        {"seed", "Resources/Sprites/seed.sprite"},   {"exit", "Resources/Sprites/exit.sprite"},
-        {"enemy", "Resources/Sprites/enemy.sprite"},
-    };
     bool allLoaded = true;
-    for (const auto& [label, file] : sprites) {
+    for (const auto& [label, file, music] : nivlet::assets::spriteFiles) {
         allLoaded = vq::ResourceManager::getInstance().loadSprite(file, label) == 0 && allLoaded;
     }
     return allLoaded;

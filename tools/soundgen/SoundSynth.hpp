@@ -4,6 +4,7 @@
 // ships no recorded audio. Saved as WAV through SFML. Header-only so the test program can compile
 // the same synthesis in.
 
+#include "game/core/AssetLabels.hpp"
 #include "tools/common/SfmlFiles.hpp"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nivlet::soundgen {
@@ -282,14 +284,47 @@ struct SoundFile {
     std::vector<int16_t> (*make)();
 };
 
-inline const std::array<SoundFile, 5>& soundFiles() {
-    static const std::array<SoundFile, 5> files{{
-        {"move.wav", makeMove},
-        {"getseed.wav", makeGetSeed},
-        {"nextlevel.wav", makeNextLevel},
-        {"death.wav", makeDeath},
-        {"outside.wav", makeOutside},
-    }};
+// The synthesis of each label of the game's sound list.
+struct Synthesis {
+    const char* label;
+    std::vector<int16_t> (*make)();
+};
+
+inline constexpr std::array<Synthesis, 5> syntheses{{
+    {assets::moveSound, makeMove},
+    {assets::getSeedSound, makeGetSeed},
+    {assets::nextLevelSound, makeNextLevel},
+    {assets::deathSound, makeDeath},
+    {assets::outsideMusic, makeOutside},
+}};
+
+constexpr const Synthesis* synthesisFor(std::string_view label) {
+    return std::ranges::find_if(
+        syntheses, [label](const Synthesis& synthesis) { return label == synthesis.label; });
+}
+
+constexpr bool everySoundSynthesized() {
+    return std::ranges::all_of(assets::soundFiles, [](const assets::AssetFile& sound) {
+        return synthesisFor(sound.label) != syntheses.end();
+    });
+}
+static_assert(everySoundSynthesized(), "a sound of the game's list has no synthesis");
+
+// The file's name without its folders.
+constexpr const char* baseName(std::string_view path) {
+    return path.data() + path.rfind('/') + 1;
+}
+
+// The sounds are the game's own list (game/core/AssetLabels.hpp), each with its synthesis.
+inline const std::array<SoundFile, assets::soundFiles.size()>& soundFiles() {
+    static constexpr std::array<SoundFile, assets::soundFiles.size()> files = [] {
+        std::array<SoundFile, assets::soundFiles.size()> listed{};
+        for (size_t i = 0; i < listed.size(); ++i) {
+            listed[i] = {baseName(assets::soundFiles[i].file),
+                         synthesisFor(assets::soundFiles[i].label)->make};
+        }
+        return listed;
+    }();
     return files;
 }
 

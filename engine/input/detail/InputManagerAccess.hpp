@@ -1,12 +1,11 @@
 #pragma once
 
 #include "engine/display/WindowEvent.hpp"
+#include "engine/input/InputManager.hpp"
 
 #include <cstdint>
 
-namespace vq {
-
-class InputManager;
+namespace vq::detail {
 
 // The input manager's two halves of a frame's input phase, for tests only: they drive click
 // timing and the window's events from outside instead of from the clock and the window's queue.
@@ -16,4 +15,4 @@ struct InputManagerAccess {
     static bool handleEvent(InputManager& input, const WindowEvent& event, int64_t nowNanos);
 };
 
-} // namespace vq
+} // namespace vq::detail

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/loop/GameManager.hpp"
+
 #include <cstdint>
 
-namespace vq {
-
-class GameManager;
+namespace vq::detail {
 
 // The game loop cut short, for tests only: a game runs the loop until game over.
 struct GameManagerAccess {
@@ -13,4 +13,4 @@ struct GameManagerAccess {
     static void run(GameManager& game, int64_t maxFrames);
 };
 
-} // namespace vq
+} // namespace vq::detail

@@ -123,7 +123,7 @@ TEST(InputManagerStartUp, NeedsARunningDisplay) {
     EXPECT_FALSE(InputManager::getInstance().isStarted());
     EXPECT_EQ(InputManager::getInstance().getClickThresholdMs(), 0);
     // Stopped: events are not handled.
-    EXPECT_FALSE(vq::InputManagerAccess::handleEvent(
+    EXPECT_FALSE(vq::detail::InputManagerAccess::handleEvent(
         InputManager::getInstance(), keyEvent(WindowEventKind::KeyPressed, Key::W), 0));
 }
 
@@ -144,7 +144,7 @@ TEST_F(InputManagerTest, KeysArriveInOrderWithTheirAction) {
         windowEvent(WindowEventKind::Other),
     };
     for (const WindowEvent& event : events) {
-        EXPECT_TRUE(vq::InputManagerAccess::handleEvent(input(), event, 0));
+        EXPECT_TRUE(vq::detail::InputManagerAccess::handleEvent(input(), event, 0));
     }
     const std::vector<Seen> expected{
         keyboard(vq::KeyAction::Pressed, Key::W),
@@ -181,16 +181,16 @@ TEST_F(InputManagerTest, QuickReleaseIsAClick) {
     for (const ClickCase& c : cases) {
         SCOPED_TRACE(c.name);
         recorder->seen.clear();
-        vq::InputManagerAccess::handleEvent(
+        vq::detail::InputManagerAccess::handleEvent(
             input(), buttonEvent(WindowEventKind::MouseButtonPressed, c.button), pressedAt);
         if (c.focusLostWhileHeld) {
-            vq::InputManagerAccess::handleEvent(input(), windowEvent(WindowEventKind::FocusLost),
-                                                pressedAt + ms);
+            vq::detail::InputManagerAccess::handleEvent(
+                input(), windowEvent(WindowEventKind::FocusLost), pressedAt + ms);
         }
         if (c.expireAtMs >= 0) {
-            vq::InputManagerAccess::expireHeld(input(), pressedAt + c.expireAtMs * ms);
+            vq::detail::InputManagerAccess::expireHeld(input(), pressedAt + c.expireAtMs * ms);
         }
-        vq::InputManagerAccess::handleEvent(
+        vq::detail::InputManagerAccess::handleEvent(
             input(), buttonEvent(WindowEventKind::MouseButtonReleased, c.button),
             pressedAt + c.releaseAfterMs * ms);
 
@@ -204,20 +204,20 @@ TEST_F(InputManagerTest, QuickReleaseIsAClick) {
 }
 
 TEST_F(InputManagerTest, ReleaseWithoutPressIsNoClick) {
-    vq::InputManagerAccess::handleEvent(
+    vq::detail::InputManagerAccess::handleEvent(
         input(), buttonEvent(WindowEventKind::MouseButtonPressed, MouseButton::Left), 0);
-    vq::InputManagerAccess::handleEvent(
+    vq::detail::InputManagerAccess::handleEvent(
         input(), buttonEvent(WindowEventKind::MouseButtonReleased, MouseButton::Left), 10 * ms);
     recorder->seen.clear();
     // The slot was cleared by the first release; a second one soon after makes no click.
-    vq::InputManagerAccess::handleEvent(
+    vq::detail::InputManagerAccess::handleEvent(
         input(), buttonEvent(WindowEventKind::MouseButtonReleased, MouseButton::Left), 20 * ms);
     EXPECT_EQ(recorder->seen, std::vector<Seen>{mouse(MouseAction::Released, MouseButton::Left)});
 }
 
 TEST_F(InputManagerTest, MouseMovesInCellCoordinates) {
-    EXPECT_TRUE(vq::InputManagerAccess::handleEvent(input(), moveEvent(64, 48), 0));
-    EXPECT_TRUE(vq::InputManagerAccess::handleEvent(input(), moveEvent(0, 959), 0));
+    EXPECT_TRUE(vq::detail::InputManagerAccess::handleEvent(input(), moveEvent(64, 48), 0));
+    EXPECT_TRUE(vq::detail::InputManagerAccess::handleEvent(input(), moveEvent(0, 959), 0));
     const std::vector<Seen> expected{
         mouse(MouseAction::Moved, MouseButton::Undefined, {5.0f, 1.5f}),
         mouse(MouseAction::Moved, MouseButton::Undefined, {0.0f, 29.96875f}),
@@ -231,13 +231,13 @@ TEST_F(InputManagerTest, ClosingTheWindowRunsTheCloseActionAtOnce) {
         ++closes;
         input().shutDown();
     });
-    EXPECT_FALSE(
-        vq::InputManagerAccess::handleEvent(input(), windowEvent(WindowEventKind::Closed), 0));
+    EXPECT_FALSE(vq::detail::InputManagerAccess::handleEvent(
+        input(), windowEvent(WindowEventKind::Closed), 0));
     input().setCloseAction({});
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(input().isStarted());
     // Whatever was queued behind the close is not handled.
-    EXPECT_FALSE(vq::InputManagerAccess::handleEvent(
+    EXPECT_FALSE(vq::detail::InputManagerAccess::handleEvent(
         input(), keyEvent(WindowEventKind::KeyPressed, Key::W), 0));
     EXPECT_TRUE(recorder->seen.empty());
     // A frame's input phase on the stopped manager does nothing.
@@ -245,10 +245,10 @@ TEST_F(InputManagerTest, ClosingTheWindowRunsTheCloseActionAtOnce) {
 }
 
 TEST_F(InputManagerTest, CloseWithoutAnActionOnlyEndsTheInputPhase) {
-    EXPECT_FALSE(
-        vq::InputManagerAccess::handleEvent(input(), windowEvent(WindowEventKind::Closed), 0));
+    EXPECT_FALSE(vq::detail::InputManagerAccess::handleEvent(
+        input(), windowEvent(WindowEventKind::Closed), 0));
     EXPECT_TRUE(input().isStarted());
-    EXPECT_TRUE(vq::InputManagerAccess::handleEvent(
+    EXPECT_TRUE(vq::detail::InputManagerAccess::handleEvent(
         input(), keyEvent(WindowEventKind::KeyPressed, Key::W), 0));
     EXPECT_EQ(recorder->seen, std::vector<Seen>{keyboard(vq::KeyAction::Pressed, Key::W)});
 }

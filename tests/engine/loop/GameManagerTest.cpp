@@ -56,7 +56,7 @@ TEST_F(GameManagerTest, StoppedGameManagerRefusesToRunOrReport) {
     EXPECT_FALSE(game.isGameOver());
     game.setGameOver(true);
     EXPECT_FALSE(game.isGameOver());
-    vq::GameManagerAccess::run(game, 5);
+    vq::detail::GameManagerAccess::run(game, 5);
     EXPECT_EQ(game.getStepCount(), 0);
 }
 
@@ -91,7 +91,8 @@ TEST_F(GameManagerTest, ClosingTheWindowStopsEveryManagerAtOnce) {
     ASSERT_EQ(game.startUp(false), 0);
     vq::WindowEvent closed;
     closed.kind = vq::WindowEventKind::Closed;
-    EXPECT_FALSE(vq::InputManagerAccess::handleEvent(vq::InputManager::getInstance(), closed, 0));
+    EXPECT_FALSE(
+        vq::detail::InputManagerAccess::handleEvent(vq::InputManager::getInstance(), closed, 0));
     const std::vector<const vq::Manager*> managers{&game,
                                                    &vq::LogManager::getInstance(),
                                                    &vq::CameraManager::getInstance(),
@@ -113,7 +114,7 @@ TEST_F(GameManagerTest, StepsAreNumberedFromZeroInEveryRun) {
     auto& game = vq::GameManager::getInstance();
     ASSERT_EQ(game.startUp(false), 0);
     auto* recorder = new StepRecorder();
-    vq::GameManagerAccess::run(game, 100);
+    vq::detail::GameManagerAccess::run(game, 100);
     ASSERT_EQ(recorder->steps.size(), 100u);
     EXPECT_EQ(recorder->steps.front(), 0);
     EXPECT_EQ(recorder->steps.back(), 99);
@@ -121,7 +122,7 @@ TEST_F(GameManagerTest, StepsAreNumberedFromZeroInEveryRun) {
     EXPECT_GE(game.getLastFrameMicros(), 32'000);
 
     recorder->steps.clear();
-    vq::GameManagerAccess::run(game, 3);
+    vq::detail::GameManagerAccess::run(game, 3);
     EXPECT_EQ(recorder->steps, (std::vector<int64_t>{0, 1, 2}));
 }
 

@@ -2,9 +2,9 @@
 
 #include "game/level/BuilderFixture.hpp"
 #include "game/level/LevelFlow.hpp"
-#include "game/play/MapExit.hpp"
-#include "game/play/Seed.hpp"
-#include "game/play/Tree.hpp"
+#include "game/objects/MapExit.hpp"
+#include "game/objects/Seed.hpp"
+#include "game/objects/Tree.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "ComposedCells.hpp"
 
 #include "game/FileTestSupport.hpp"
-#include "game/play/Seed.hpp"
-#include "game/play/Tree.hpp"
+#include "game/objects/Seed.hpp"
+#include "game/objects/Tree.hpp"
 #include "game/screens/HighScores.hpp"
 #include "game/screens/TitleScreen.hpp"
 #include "game/screens/detail/GameOverAccess.hpp"

@@ -3,8 +3,8 @@
 #include "ComposedCells.hpp"
 
 #include "engine/world/WorldManager.hpp"
-#include "game/play/PlayFixture.hpp"
-#include "game/play/Tree.hpp"
+#include "game/PlayFixture.hpp"
+#include "game/objects/Tree.hpp"
 #include "game/screens/GameOver.hpp"
 #include "game/screens/HighScores.hpp"
 #include "game/screens/TitleScreen.hpp"

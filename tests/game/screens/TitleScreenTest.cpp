@@ -3,7 +3,7 @@
 #include "ComposedCells.hpp"
 
 #include "engine/loop/GameManager.hpp"
-#include "game/play/Hero.hpp"
+#include "game/owl/Hero.hpp"
 #include "game/screens/HighScores.hpp"
 #include "support/EngineFixture.hpp"
 

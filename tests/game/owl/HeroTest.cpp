@@ -1,14 +1,14 @@
-#include "game/play/Hero.hpp"
+#include "game/owl/Hero.hpp"
 
 #include "engine/core/Clock.hpp"
 #include "engine/events/EventCollision.hpp"
 #include "engine/loop/GameManager.hpp"
+#include "game/PlayFixture.hpp"
 #include "game/level/EventMapGenDone.hpp"
-#include "game/play/Enemy.hpp"
-#include "game/play/MapExit.hpp"
-#include "game/play/PlayFixture.hpp"
-#include "game/play/Seed.hpp"
-#include "game/play/Tree.hpp"
+#include "game/objects/Enemy.hpp"
+#include "game/objects/MapExit.hpp"
+#include "game/objects/Seed.hpp"
+#include "game/objects/Tree.hpp"
 #include "game/screens/GameOver.hpp"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,11 @@
-#include "game/play/Enemy.hpp"
+#include "game/objects/Enemy.hpp"
 
 #include "engine/events/EventStep.hpp"
 #include "engine/world/WorldManager.hpp"
-#include "game/level/Subscriptions.hpp"
-#include "game/play/TileSteps.hpp"
-#include "game/play/Tree.hpp"
+#include "game/core/AssetLabels.hpp"
+#include "game/core/Subscriptions.hpp"
+#include "game/objects/TileSteps.hpp"
+#include "game/objects/Tree.hpp"
 
 #include <algorithm>
 #include <array>
@@ -47,7 +48,7 @@ int32_t roundCell(float value) {
 
 Enemy::Enemy() {
     setType(enemyType);
-    setSprite("enemy");
+    setSprite(assets::enemySprite);
     setSolidness(vq::Solidness::Solid);
     subscribeTo(*this, {vq::stepEvent});
 }

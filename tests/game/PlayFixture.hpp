@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/resources/ResourceManager.hpp"
-#include "game/play/GameAssets.hpp"
+#include "game/core/GameAssets.hpp"
 #include "support/EngineFixture.hpp"
 
 #include <cmath>

@@ -14,6 +14,11 @@ struct RunTotals {
 
 // The game's screen changes, title -> run -> death screen -> title. Each screen asks for the
 // change it wants and then removes itself; the new screen is in the world from this frame on.
+//
+// The one seam through which the game calls upward: the title screen starts the owl, the owl
+// asks for the death screen and the death screen for the title, so the changes are declared
+// here, at the bottom of the game, and defined at its top (game/ScreenFlow.cpp), as the engine
+// meets the game at engine/loop/GameEntry.hpp. The whole game (nivlet_game) links them in.
 
 // A new owl and its first map.
 void startRun();

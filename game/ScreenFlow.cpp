@@ -1,7 +1,7 @@
-#include "game/screens/ScreenFlow.hpp"
+#include "game/core/ScreenFlow.hpp"
 
 #include "game/level/LevelFlow.hpp"
-#include "game/play/Hero.hpp"
+#include "game/owl/Hero.hpp"
 #include "game/screens/GameOver.hpp"
 #include "game/screens/TitleScreen.hpp"
 

@@ -1,10 +1,10 @@
-#include "game/play/Enemy.hpp"
+#include "game/objects/Enemy.hpp"
 
-#include "game/play/Hero.hpp"
-#include "game/play/MapExit.hpp"
-#include "game/play/PlayFixture.hpp"
-#include "game/play/Seed.hpp"
-#include "game/play/Tree.hpp"
+#include "game/PlayFixture.hpp"
+#include "game/objects/MapExit.hpp"
+#include "game/objects/Seed.hpp"
+#include "game/objects/Tree.hpp"
+#include "game/owl/Hero.hpp"
 
 #include <gtest/gtest.h>
 

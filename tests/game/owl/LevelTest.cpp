@@ -1,14 +1,14 @@
 // Whole levels through the real engine: maps generated on the builder's worker, the owl placed
 // on them, and the exit leading on to the next map.
 #include "engine/core/Clock.hpp"
+#include "game/PlayFixture.hpp"
 #include "game/level/LevelFlow.hpp"
 #include "game/level/MapBuilder.hpp"
-#include "game/play/Enemy.hpp"
-#include "game/play/Hero.hpp"
-#include "game/play/MapExit.hpp"
-#include "game/play/PlayFixture.hpp"
-#include "game/play/Seed.hpp"
-#include "game/play/Tree.hpp"
+#include "game/objects/Enemy.hpp"
+#include "game/objects/MapExit.hpp"
+#include "game/objects/Seed.hpp"
+#include "game/objects/Tree.hpp"
+#include "game/owl/Hero.hpp"
 #include "game/screens/GameOver.hpp"
 
 #include <gtest/gtest.h>

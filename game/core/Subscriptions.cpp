@@ -1,4 +1,4 @@
-#include "game/level/Subscriptions.hpp"
+#include "game/core/Subscriptions.hpp"
 
 #include "engine/core/LogManager.hpp"
 #include "engine/events/EventManager.hpp"

@@ -1,4 +1,4 @@
-#include "game/play/Hero.hpp"
+#include "game/owl/Hero.hpp"
 
 #include "engine/core/Clock.hpp"
 #include "engine/display/DisplayManager.hpp"
@@ -8,22 +8,25 @@
 #include "engine/loop/GameManager.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/WorldManager.hpp"
+#include "game/core/AssetLabels.hpp"
+#include "game/core/ScreenFlow.hpp"
+#include "game/core/Subscriptions.hpp"
 #include "game/level/EventMapGenDone.hpp"
 #include "game/level/LevelFlow.hpp"
 #include "game/level/MapBuilder.hpp"
-#include "game/level/Subscriptions.hpp"
-#include "game/play/Enemy.hpp"
-#include "game/play/MapExit.hpp"
-#include "game/play/Seed.hpp"
-#include "game/play/TileSteps.hpp"
-#include "game/play/Tree.hpp"
-#include "game/screens/ScreenFlow.hpp"
+#include "game/objects/Enemy.hpp"
+#include "game/objects/MapExit.hpp"
+#include "game/objects/Seed.hpp"
+#include "game/objects/TileSteps.hpp"
+#include "game/objects/Tree.hpp"
 
 #include <cstdio>
 
 namespace {
 
-constexpr const char* musicLabel = "outside";
+namespace assets = nivlet::assets;
+
+constexpr const char* musicLabel = assets::outsideMusic;
 
 Hero::ClockSource clockSource = vq::steadyNanos;
 
@@ -51,7 +54,7 @@ Hero::Hero()
     setType(heroType);
     setSolidness(vq::Solidness::Solid);
     setAltitude(3);
-    setSprite("hero");
+    setSprite(assets::heroSprite);
     setPosition(vq::Vector(40, 12));
     updateFacingFrame();
 
@@ -154,7 +157,7 @@ void Hero::hop() {
     suppressMoveSound = false;
     // Collision handlers run inside this call and may kill the owl, take a seed or the exit.
     if (vq::WorldManager::getInstance().moveObject(this, target) == 0 && !suppressMoveSound) {
-        vq::playSound("move");
+        vq::playSound(assets::moveSound);
     }
     updateFacingFrame();
 }
@@ -178,7 +181,7 @@ int32_t Hero::handleCollision(const vq::Event& event) {
     }
     if (type == nivlet::seedType) {
         if (static_cast<nivlet::Seed*>(other)->collect()) {
-            vq::playSound("getseed");
+            vq::playSound(assets::getSeedSound);
             suppressMoveSound = true;
             ++seeds;
         }
@@ -188,7 +191,7 @@ int32_t Hero::handleCollision(const vq::Event& event) {
         auto* exit = static_cast<nivlet::MapExit*>(other);
         if (!exit->isUsed()) {
             exit->setUsed(true);
-            vq::playSound("nextlevel");
+            vq::playSound(assets::nextLevelSound);
             suppressMoveSound = true;
             ++maps;
             // A held key must not carry the owl on across the new map.
@@ -214,13 +217,13 @@ int32_t Hero::handleMapGenDone(const vq::Event& event) {
 void Hero::die() {
     dead = true;
     vq::ResourceManager::getInstance().stopMusic(musicLabel);
-    vq::playSound("death");
+    vq::playSound(assets::deathSound);
     nivlet::showDeathScreen({moves, seeds, maps, secondsSince(runStart)});
     vq::WorldManager::getInstance().markForDelete(this);
 }
 
 void Hero::updateFacingFrame() {
-    vq::Animation animation(vq::ResourceManager::getInstance().getSprite("hero"));
+    vq::Animation animation(vq::ResourceManager::getInstance().getSprite(assets::heroSprite));
     animation.setIndex(nivlet::facingValue(facing));
     animation.setSlowdownCount(-1);
     setAnimation(animation);

@@ -1,4 +1,4 @@
-#include "game/play/TileSteps.hpp"
+#include "game/objects/TileSteps.hpp"
 
 #include "engine/display/DisplayManager.hpp"
 

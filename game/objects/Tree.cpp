@@ -1,10 +1,12 @@
-#include "game/play/Tree.hpp"
+#include "game/objects/Tree.hpp"
+
+#include "game/core/AssetLabels.hpp"
 
 namespace nivlet {
 
 Tree::Tree() {
     setType(treeType);
-    setSprite("tree");
+    setSprite(assets::treeSprite);
     setSolidness(vq::Solidness::Solid);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/world/Object.hpp"
-#include "game/play/Facing.hpp"
+#include "game/owl/Facing.hpp"
 
 #include <cstdint>
 #include <string>

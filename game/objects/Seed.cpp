@@ -1,12 +1,13 @@
-#include "game/play/Seed.hpp"
+#include "game/objects/Seed.hpp"
 
 #include "engine/world/WorldManager.hpp"
+#include "game/core/AssetLabels.hpp"
 
 namespace nivlet {
 
 Seed::Seed() {
     setType(seedType);
-    setSprite("seed");
+    setSprite(assets::seedSprite);
 }
 
 bool Seed::collect() {
