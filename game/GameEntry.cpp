@@ -4,6 +4,7 @@
 
 #include "engine/display/DisplayManager.hpp"
 #include "game/play/GameAssets.hpp"
+#include "game/play/MuteToggle.hpp"
 #include "game/screens/TitleScreen.hpp"
 #include "game/selftest/SelfTestRunner.hpp"
 
@@ -58,5 +59,6 @@ int vq::runGame(int argc, char* argv[]) {
         nivlet::loadGameAssets();
         // Owned by the world from here on.
         new TitleScreen();
+        new nivlet::MuteToggle();
     });
 }
