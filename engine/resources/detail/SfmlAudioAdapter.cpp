@@ -103,9 +103,11 @@ bool playing(const sf::SoundSource& source) {
     return source.getStatus() == sf::SoundSource::Status::Playing;
 }
 
-// Opens the device by making the holder and tells whether it works. SFML writes nothing while
-// a device opens; anything written means there is none. SFML 3 then falls back to a silent
-// output of its own when it can, which is usable; SFML 2.5 has nothing to fall back to.
+// Opens the device by making the holder and tells whether it works. SFML 2.5 writes nothing
+// while a device opens; anything written means there is none, and every later call would fail
+// and say so. SFML 3 reports a missing device too, but then falls back to an output of its own
+// or plays on without one, without a report per call, so there only a sound that does not
+// start counts as no device.
 void openDevice(AudioState& audio) {
     ErrorCapture capture;
     audio.holderBuffer.emplace();
@@ -123,15 +125,9 @@ void openDevice(AudioState& audio) {
 #else
     const bool usable = capture.text().empty();
 #endif
-    const std::string said = capture.text();
-    if (said.empty()) {
-        return;
-    }
-    if (!audio.reasonTaken && audio.reason.empty()) {
-        audio.reason = firstLine(said);
-    }
     if (!usable) {
         audio.silent = true;
+        audio.reason = firstLine(capture.text());
         // Still inside the capture: releasing an object of a device that never opened reports
         // another failure.
         audio.holderSound.reset();
@@ -294,7 +290,7 @@ bool audioIsSilent() {
 
 bool takeSilenceReason(std::string& reason) {
     AudioState& audio = state();
-    if (audio.reason.empty() || audio.reasonTaken) {
+    if (!audio.silent || audio.reasonTaken) {
         return false;
     }
     audio.reasonTaken = true;

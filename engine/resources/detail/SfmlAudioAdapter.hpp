@@ -39,8 +39,7 @@ bool isPlaying(const MusicTrack& track);
 // tracks are still checked and made, but no further audio call reaches the library.
 bool audioIsSilent();
 // What the library said when no device opened, handed out once per process: true and the
-// reason the first time it is asked after that, false before and ever after. Audio is then
-// silent, or on SFML 3 plays on into a soundless output of the library's own.
+// reason the first time it is asked after audio went silent, false before and ever after.
 bool takeSilenceReason(std::string& reason);
 
 // Sets every sound and track to no volume (true) or full volume; they keep playing unheard.
