@@ -5,6 +5,7 @@
 #include "engine/display/DisplayManager.hpp"
 #include "game/CommandLine.hpp"
 #include "game/core/GameAssets.hpp"
+#include "game/screens/MuteToggle.hpp"
 #include "game/screens/TitleScreen.hpp"
 #include "game/selftest/SelfTestRunner.hpp"
 
@@ -26,5 +27,6 @@ int vq::runGame(int argc, char* argv[]) {
         nivlet::loadGameAssets();
         // Owned by the world from here on.
         new TitleScreen();
+        new nivlet::MuteToggle();
     });
 }

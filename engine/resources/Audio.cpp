@@ -1,9 +1,27 @@
 // The audio half of the resource store; the audio library itself is behind SfmlAudioAdapter.
 #include "engine/resources/ResourceManager.hpp"
 
+#include "engine/core/LogManager.hpp"
 #include "engine/resources/detail/SfmlAudioAdapter.hpp"
 
 namespace vq {
+
+using detail::MusicTrackPtr;
+using detail::SoundClipPtr;
+
+namespace {
+
+// The one log line of a game without sound, written by whichever load first opened the device.
+void logSilence() {
+    std::string reason;
+    if (detail::takeSilenceReason(reason)) {
+        LogManager::getInstance().writeLog("ResourceManager: no audio device opened (%s); the game "
+                                           "runs silent",
+                                           reason.c_str());
+    }
+}
+
+} // namespace
 
 struct SoundRecord {
     SoundClipPtr clip;
@@ -50,7 +68,8 @@ int32_t ResourceManager::loadSound(const std::string& fileName, const std::strin
         return -1;
     }
     SoundRecordPtr record(new SoundRecord);
-    record->clip = loadSoundClip(fileName);
+    record->clip = detail::loadSoundClip(fileName);
+    logSilence();
     if (record->clip == nullptr) {
         return -1;
     }
@@ -73,7 +92,8 @@ int32_t ResourceManager::loadMusic(const std::string& fileName, const std::strin
         return -1;
     }
     MusicRecordPtr record(new MusicRecord);
-    record->track = openMusicTrack(fileName);
+    record->track = detail::openMusicTrack(fileName);
+    logSilence();
     if (record->track == nullptr) {
         return -1;
     }
@@ -96,7 +116,7 @@ void ResourceManager::playSound(const std::string& label) const {
     if (record == nullptr || record->clip == nullptr) {
         return;
     }
-    playOnce(*record->clip);
+    detail::playOnce(*record->clip);
 }
 
 void ResourceManager::playMusic(const std::string& label, bool loop) const {
@@ -104,7 +124,7 @@ void ResourceManager::playMusic(const std::string& label, bool loop) const {
     if (record == nullptr || record->track == nullptr) {
         return;
     }
-    playTrack(*record->track, loop);
+    detail::playTrack(*record->track, loop);
 }
 
 void ResourceManager::stopMusic(const std::string& label) const {
@@ -112,17 +132,29 @@ void ResourceManager::stopMusic(const std::string& label) const {
     if (record == nullptr || record->track == nullptr) {
         return;
     }
-    stopTrack(*record->track);
+    detail::stopTrack(*record->track);
 }
 
 bool ResourceManager::isSoundPlaying(const std::string& label) const {
     const SoundRecord* record = getSound(label);
-    return record != nullptr && record->clip != nullptr && isPlaying(*record->clip);
+    return record != nullptr && record->clip != nullptr && detail::isPlaying(*record->clip);
 }
 
 bool ResourceManager::isMusicPlaying(const std::string& label) const {
     const MusicRecord* record = getMusic(label);
-    return record != nullptr && record->track != nullptr && isPlaying(*record->track);
+    return record != nullptr && record->track != nullptr && detail::isPlaying(*record->track);
+}
+
+void ResourceManager::setMuted(bool muted) {
+    detail::setAllMuted(muted);
+}
+
+bool ResourceManager::isMuted() const {
+    return detail::allMuted();
+}
+
+bool ResourceManager::isAudioSilent() const {
+    return detail::audioIsSilent();
 }
 
 void playSound(const std::string& label) {

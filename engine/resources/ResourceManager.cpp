@@ -52,7 +52,7 @@ int32_t ResourceManager::loadSprite(const std::string& fileName, const std::stri
         if (file.open(fileName) != TextFileReader::OpenResult::Opened) {
             message += "load error: asset file could not be loaded!";
         } else {
-            SpriteFileResult read = readSpriteFile(file, label, message);
+            detail::SpriteFileResult read = detail::readSpriteFile(file, label, message);
             if (read.sprite != nullptr) {
                 sprites.push_back(std::move(read.sprite));
                 result = 0;

@@ -31,6 +31,7 @@ using MusicRecordPtr = std::unique_ptr<MusicRecord, AudioRecordDeleter>;
 ///
 /// Sounds and music are read by SFML's audio module: WAV (PCM), OGG/Vorbis and FLAC, with 8,
 /// 16, 24 or 32-bit samples, on SFML 2.5 and 3 alike; an engine built on SFML 3 also reads MP3.
+/// A machine without a working audio device runs silent (see isAudioSilent).
 class ResourceManager : public Manager {
 public:
     /// Most sprites held at once.
@@ -95,6 +96,18 @@ public:
     bool isSoundPlaying(const std::string& label) const;
     /// Whether the track is currently playing; false for an unknown label.
     bool isMusicPlaying(const std::string& label) const;
+
+    /// Mutes (true) or unmutes every sound and track at once, those playing and those to come.
+    /// Muted audio plays on unheard, so unmuting brings the music back where it has got to. Not
+    /// muted at first; the setting outlives shutDown.
+    void setMuted(bool muted);
+    /// Whether sound and music are muted.
+    bool isMuted() const;
+    /// True once no audio device opened. The first sound or track loaded opens the device (and
+    /// the first one after all were released opens it again); when none opens, one log entry
+    /// says so and the rest of the process plays nothing: loads still check their files, play
+    /// calls do nothing and isSoundPlaying and isMusicPlaying are false.
+    bool isAudioSilent() const;
 
 private:
     ResourceManager();

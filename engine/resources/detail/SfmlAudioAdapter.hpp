@@ -4,9 +4,10 @@
 #include <string>
 
 // The audio library behind the resource store. Every audio call whose form differs between SFML
-// releases (sound construction, looping, status) and every workaround for one of them lives in
-// SfmlAudioAdapter.cpp; no SFML type shows here.
-namespace vq {
+// releases (sound construction, looping, status), every workaround for one of them and the
+// handling of a machine where no audio device opens live in SfmlAudioAdapter.cpp; no SFML type
+// shows here.
+namespace vq::detail {
 
 // A sound effect: its decoded samples and the one voice that plays them.
 struct SoundClip;
@@ -33,4 +34,16 @@ void stopTrack(MusicTrack& track);
 bool isPlaying(const SoundClip& clip);
 bool isPlaying(const MusicTrack& track);
 
-} // namespace vq
+// The audio device is opened when the first clip or track is made (again after every one was
+// released). When it does not open, audio goes silent for the rest of the process: clips and
+// tracks are still checked and made, but no further audio call reaches the library.
+bool audioIsSilent();
+// What the library said when no device opened, handed out once per process: true and the
+// reason the first time it is asked after audio went silent, false before and ever after.
+bool takeSilenceReason(std::string& reason);
+
+// Sets every sound and track to no volume (true) or full volume; they keep playing unheard.
+void setAllMuted(bool muted);
+bool allMuted();
+
+} // namespace vq::detail

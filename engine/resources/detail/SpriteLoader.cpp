@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace vq {
+namespace vq::detail {
 
 namespace {
 
@@ -408,4 +408,4 @@ SpriteFileResult readSpriteFile(TextFileReader& file, const std::string& label,
     return result;
 }
 
-} // namespace vq
+} // namespace vq::detail

@@ -10,6 +10,11 @@ namespace vq {
 
 class TextFileReader;
 
+} // namespace vq
+
+// The sprite file reader's names are private to the resource store, so they live in vq::detail.
+namespace vq::detail {
+
 // What reading one sprite file gave: the sprite (none when an error ended the load), whether
 // errors that did not end it were reported, and the lines left after the last frame row.
 struct SpriteFileResult {
@@ -37,4 +42,4 @@ inline constexpr uint64_t readFailure = 18446744073709551615ULL;
 // numberText read in the C library's automatic base (hex, octal, decimal).
 uint64_t readUnsigned(const std::string& text);
 
-} // namespace vq
+} // namespace vq::detail

@@ -1,10 +1,13 @@
 #include "engine/resources/ResourceManager.hpp"
 
+#include "engine/core/LogManager.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,10 +23,11 @@ void putLittleEndian(std::ofstream& out, uint32_t value, int bytes) {
     }
 }
 
-// A mono 16-bit PCM WAV file holding a square wave of the given length.
-std::string writeWav(const std::string& name, uint32_t sampleCount) {
+// A mono 16-bit PCM WAV file holding a square wave of the given length; its header may promise
+// more samples than it holds.
+std::string writeWav(const std::string& name, uint32_t sampleCount, uint32_t promised = 0) {
     constexpr uint32_t sampleRate = 22050;
-    const uint32_t dataBytes = sampleCount * 2;
+    const uint32_t dataBytes = (promised == 0 ? sampleCount : promised) * 2;
     const fs::path path = audioFolder / name;
     std::ofstream out(path, std::ios::binary);
     out.write("RIFF", 4);
@@ -52,10 +56,18 @@ std::string writeText(const std::string& name, const std::string& content) {
     return path.string();
 }
 
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resources.shutDown();
+        resources.setMuted(false);
         ASSERT_EQ(resources.startUp(), 0);
         fs::remove_all(audioFolder);
         fs::create_directory(audioFolder);
@@ -65,6 +77,7 @@ protected:
 
     void TearDown() override {
         resources.shutDown();
+        resources.setMuted(false);
         fs::remove_all(audioFolder);
     }
 
@@ -166,6 +179,52 @@ TEST_F(AudioTest, PlaysOnlyLoadedLabels) {
     EXPECT_FALSE(resources.isMusicPlaying("never loaded"));
     EXPECT_EQ(resources.soundCount(), 1);
     EXPECT_EQ(resources.musicCount(), 1);
+}
+
+TEST_F(AudioTest, TruncatedFileStreamsButDoesNotLoadWhole) {
+    const std::string truncated = writeWav("truncated.wav", 100, 22050);
+    EXPECT_EQ(resources.loadSound(truncated, "cut"), -1);
+    EXPECT_EQ(resources.loadMusic(truncated, "cut"), 0);
+}
+
+// The test programs run on OpenAL's null output: a device that opens, so audio is not silent
+// and nothing says it is.
+TEST_F(AudioTest, AWorkingOutputIsNotReportedSilent) {
+    vq::LogManager& log = vq::LogManager::getInstance();
+    ASSERT_EQ(log.startUp(false), 0);
+    log.setFlushEachEntry(true);
+    ASSERT_EQ(resources.loadSound(beep, "move"), 0);
+    ASSERT_EQ(resources.loadMusic(tune, "outside"), 0);
+    resources.playSound("move");
+    EXPECT_FALSE(resources.isAudioSilent());
+    EXPECT_TRUE(resources.isSoundPlaying("move"));
+    const std::string written = readFile(vq::LogManager::fileName);
+    log.shutDown();
+    EXPECT_EQ(written.find("silent"), std::string::npos) << written;
+}
+
+TEST_F(AudioTest, MutedAudioPlaysOnAndUnmutesWhereItIs) {
+    ASSERT_EQ(resources.loadSound(beep, "move"), 0);
+    ASSERT_EQ(resources.loadMusic(tune, "outside"), 0);
+    resources.playMusic("outside", true);
+
+    resources.setMuted(true);
+    EXPECT_TRUE(resources.isMuted());
+    EXPECT_TRUE(resources.isMusicPlaying("outside"));
+    resources.playSound("move");
+    EXPECT_TRUE(resources.isSoundPlaying("move"));
+
+    // A release and a new load do not unmute: the player asked for quiet.
+    resources.shutDown();
+    EXPECT_TRUE(resources.isMuted());
+    ASSERT_EQ(resources.loadMusic(tune, "outside"), 0);
+    resources.playMusic("outside", true);
+    EXPECT_TRUE(resources.isMuted());
+    EXPECT_TRUE(resources.isMusicPlaying("outside"));
+
+    resources.setMuted(false);
+    EXPECT_FALSE(resources.isMuted());
+    EXPECT_TRUE(resources.isMusicPlaying("outside"));
 }
 
 TEST_F(AudioTest, TwoShutDownsReleaseEverything) {

@@ -504,8 +504,8 @@ TEST(ReadingHelperTest, FirstWordAndNumberText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("text: \"" + c.text + "\"");
-        EXPECT_EQ(vq::firstWord(c.text), c.word);
-        EXPECT_EQ(vq::numberText(c.text), c.number);
+        EXPECT_EQ(vq::detail::firstWord(c.text), c.word);
+        EXPECT_EQ(vq::detail::numberText(c.text), c.number);
     }
 }
 
@@ -538,8 +538,8 @@ TEST(ReadingHelperTest, ReadIntAndReadUnsigned) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("text: \"" + c.text + "\"");
-        EXPECT_EQ(vq::readInt(c.text), c.intValue);
-        EXPECT_EQ(vq::readUnsigned(c.text), c.unsignedValue);
+        EXPECT_EQ(vq::detail::readInt(c.text), c.intValue);
+        EXPECT_EQ(vq::detail::readUnsigned(c.text), c.unsignedValue);
     }
 }
 
