@@ -1,6 +1,6 @@
 #include "game/screens/MuteToggle.hpp"
 
-#include "PlayFixture.hpp"
+#include "game/PlayFixture.hpp"
 
 #include "game/owl/Hero.hpp"
 #include "game/screens/GameOver.hpp"
