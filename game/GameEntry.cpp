@@ -53,7 +53,12 @@ int vq::runGame(int argc, char* argv[]) {
         return 0;
     }
     // Other arguments are ignored.
-    vq::DisplayManager::getInstance().setFullScreen(hasArgument(argc, argv, "--fullscreen"));
+    vq::DisplayManager& display = vq::DisplayManager::getInstance();
+    display.setFullScreen(hasArgument(argc, argv, "--fullscreen"));
+    // The desktop entry names this class, so taskbars show the owl and group the window with it.
+    display.setWindowClass("nivlet");
+    // Without the picture the window manager's own icon stands in.
+    static_cast<void>(display.setIcon("Resources/Icons/nivlet.png"));
     return vq::runEngine([] {
         nivlet::loadGameAssets();
         // Owned by the world from here on.
