@@ -396,13 +396,8 @@ struct DisplayManager::Impl {
         cellStart.assign(cells + 1, 0);
         for (size_t q = 0; q < quads; ++q) {
             const sf::Vertex* quad = vertices.data() + q * quadVertices;
-            const CellRange range = grid.cellsOfQuad(quad);
-            quadCells[q] = range;
-            for (int32_t row = range.top; row <= range.bottom; ++row) {
-                for (int32_t column = range.first; column <= range.last; ++column) {
-                    ++cellStart[grid.cellIndex(column, row) + 1];
-                }
-            }
+            quadCells[q] = grid.cellsOfQuad(quad);
+            grid.forCellsOf(quadCells[q], [&](size_t cell) { ++cellStart[cell + 1]; });
         }
         for (size_t cell = 1; cell <= cells; ++cell) {
             cellStart[cell] += cellStart[cell - 1];
@@ -410,13 +405,9 @@ struct DisplayManager::Impl {
         cellQuads.resize(static_cast<size_t>(cellStart[cells]));
         cellFill.assign(cellStart.begin(), cellStart.end() - 1);
         for (size_t q = 0; q < quads; ++q) {
-            const CellRange& range = quadCells[q];
-            for (int32_t row = range.top; row <= range.bottom; ++row) {
-                for (int32_t column = range.first; column <= range.last; ++column) {
-                    cellQuads[static_cast<size_t>(cellFill[grid.cellIndex(column, row)]++)] =
-                        static_cast<int32_t>(q);
-                }
-            }
+            grid.forCellsOf(quadCells[q], [&](size_t cell) {
+                cellQuads[static_cast<size_t>(cellFill[cell]++)] = static_cast<int32_t>(q);
+            });
         }
     }
 
@@ -460,20 +451,28 @@ struct DisplayManager::Impl {
             dirtyQueue.pop_back();
             for (auto k = static_cast<size_t>(cellStart[cell]);
                  k < static_cast<size_t>(cellStart[cell + 1]); ++k) {
-                const CellRange& range = quadCells[static_cast<size_t>(cellQuads[k])];
-                for (int32_t row = range.top; row <= range.bottom; ++row) {
-                    for (int32_t column = range.first; column <= range.last; ++column) {
-                        const size_t reached = grid.cellIndex(column, row);
-                        if (dirty[reached] == 0) {
-                            dirty[reached] = 1;
-                            dirtyQueue.push_back(static_cast<int32_t>(reached));
-                            ++count;
-                        }
+                grid.forCellsOf(quadCells[static_cast<size_t>(cellQuads[k])], [&](size_t reached) {
+                    if (dirty[reached] == 0) {
+                        dirty[reached] = 1;
+                        dirtyQueue.push_back(static_cast<int32_t>(reached));
+                        ++count;
                     }
-                }
+                });
             }
         }
         return count;
+    }
+
+    // Lists the composed frame's rectangles per cell and, with `compare` and the lists of the
+    // frame shown at hand, marks the cells that changed; the lists then stand for the frame
+    // shown. How many cells are to be drawn again: every cell when not compared.
+    size_t takeUpCellLists(bool compare) {
+        listCells();
+        const size_t changed = compare && shownListsValid ? findChangedCells() : grid.cellCount();
+        std::swap(cellStart, shownCellStart);
+        std::swap(cellQuads, shownCellQuads);
+        shownListsValid = true;
+        return changed;
     }
 
     // Brings the canvas's picture to the composed frame by drawing the cells that changed since
@@ -488,12 +487,8 @@ struct DisplayManager::Impl {
         if (sameAsShown) {
             return canvasValid;
         }
-        listCells();
         const size_t cells = grid.cellCount();
-        const size_t changed = shownListsValid ? findChangedCells() : cells;
-        std::swap(cellStart, shownCellStart);
-        std::swap(cellQuads, shownCellQuads);
-        shownListsValid = true;
+        const size_t changed = takeUpCellLists(true);
         if (2 * changed > cells || !canvasChosen()) {
             canvasValid = false;
             return false;
@@ -619,11 +614,7 @@ struct DisplayManager::Impl {
         const size_t cells = grid.cellCount();
         size_t changed = backUsable ? 0 : cells;
         if (!sameAsShown) {
-            listCells();
-            changed = backUsable && shownListsValid ? findChangedCells() : cells;
-            std::swap(cellStart, shownCellStart);
-            std::swap(cellQuads, shownCellQuads);
-            shownListsValid = true;
+            changed = takeUpCellLists(backUsable);
         }
         const NativeDisplay::PixelRect wholeWindow{0, 0, width, height};
         copyRects.clear();
@@ -898,11 +889,6 @@ int32_t DisplayManager::startUp() {
     }
     // The glyphs chosen for the window's size come from the font.
     followWindowSize();
-    if (isStarted()) {
-        closeWindow();
-        impl->font = sf::Font();
-        return -1;
-    }
     impl->forgetShown();
     redrawCount = 0;
     reusedFrameCount = 0;

@@ -9,7 +9,6 @@ namespace vq {
 int runEngine(const std::function<void()>& startGame) {
     GameManager& game = GameManager::getInstance();
     if (game.startUp(false) != 0) {
-        LogManager::getInstance().writeLog("Error starting game manager!");
         // The failed start-up has already closed the log, so the player learns why only here.
         std::fprintf(stderr, "Error starting game manager!\n%s\n", game.getFailureReason().c_str());
         game.shutDown();
