@@ -67,8 +67,11 @@ NativeDisplay::PixelRect openingRect(const NativeDisplay& native,
     NativeDisplay::PixelRect room{0, 0, desktop.width, desktop.height};
     int32_t availableWidth = desktop.width - marginAcross;
     int32_t availableHeight = desktop.height - marginDown;
+    // Without a work area there is no window manager to frame the window either.
+    NativeDisplay::FrameExtents around;
     if (const auto area = native.workArea()) {
         room = *area;
+        around = frame;
         availableWidth = area->width - frame.left - frame.right;
         availableHeight = area->height - frame.top - frame.bottom;
     }
@@ -79,11 +82,11 @@ NativeDisplay::PixelRect openingRect(const NativeDisplay& native,
         pixelEdge(static_cast<float>(DisplayManager::windowWidthPixels), scale));
     const auto height = static_cast<int32_t>(
         pixelEdge(static_cast<float>(DisplayManager::windowHeightPixels), scale));
-    const int32_t outerWidth = width + frame.left + frame.right;
-    const int32_t outerHeight = height + frame.top + frame.bottom;
+    const int32_t outerWidth = width + around.left + around.right;
+    const int32_t outerHeight = height + around.top + around.bottom;
     return NativeDisplay::PixelRect{
-        room.left + std::max(0, (room.width - outerWidth) / 2) + frame.left,
-        room.top + std::max(0, (room.height - outerHeight) / 2) + frame.top, width, height};
+        room.left + std::max(0, (room.width - outerWidth) / 2) + around.left,
+        room.top + std::max(0, (room.height - outerHeight) / 2) + around.top, width, height};
 }
 
 // Moves the open window so that its own rectangle (inside the frame) starts at the given screen
