@@ -18,7 +18,7 @@ if(VQ_BUILD_GAME)
 install(TARGETS velquon RUNTIME DESTINATION "${VQ_GAME_LIBEXECDIR}" COMPONENT game)
 # Sprites and synthesized sounds exactly as the build laid them out for the game.
 install(DIRECTORY "${VQ_RUN_DIR}/Resources" DESTINATION "${VQ_GAME_DATADIR}" COMPONENT game
-        FILES_MATCHING PATTERN "*.sprite" PATTERN "*.wav")
+        FILES_MATCHING PATTERN "*.sprite" PATTERN "*.wav" PATTERN "*.png")
 
 # The launcher finds the program and the resources relative to itself, so an unpacked or
 # relocated tree works as well as the installed one.

@@ -31,3 +31,14 @@ add_dependencies(velquon run_folder)
 if(TARGET game_sounds)
     add_dependencies(run_folder game_sounds)
 endif()
+# The window's icon: the owl that tools/icongen draws for the desktop entry.
+if(TARGET game_icons)
+    add_custom_command(
+        OUTPUT "${VQ_RUN_DIR}/Resources/Icons/nivlet.png"
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${VQ_ICON_DIR}/64x64/apps/nivlet.png"
+                "${VQ_RUN_DIR}/Resources/Icons/nivlet.png"
+        DEPENDS "${VQ_ICON_DIR}/64x64/apps/nivlet.png"
+        COMMENT "Copying the window's icon into the run folder")
+    add_custom_target(run_folder_icon DEPENDS "${VQ_RUN_DIR}/Resources/Icons/nivlet.png")
+    add_dependencies(run_folder run_folder_icon)
+endif()

@@ -22,7 +22,12 @@ int vq::runGame(int argc, char* argv[]) {
         std::fputs(reply.err.c_str(), stderr);
         return reply.exitCode;
     }
-    vq::DisplayManager::getInstance().setFullScreen(line.fullScreen);
+    vq::DisplayManager& display = vq::DisplayManager::getInstance();
+    display.setFullScreen(line.fullScreen);
+    // The desktop entry names this class, so taskbars show the owl and group the window with it.
+    display.setWindowClass("nivlet");
+    // Without the picture the window manager's own icon stands in.
+    static_cast<void>(display.setIcon("Resources/Icons/nivlet.png"));
     return vq::runEngine([] {
         nivlet::loadGameAssets();
         // Owned by the world from here on.

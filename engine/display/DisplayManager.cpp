@@ -18,8 +18,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace vq {
@@ -42,10 +44,96 @@ constexpr int keptFreeHeapBytes = 64 * 1024 * 1024;
 constexpr int32_t marginAcross = 16;
 constexpr int32_t marginDown = 48;
 constexpr int32_t titleBarAllowance = 32;
+// How long a new window waits for the window manager to say how large its frame is.
+constexpr int32_t frameWaitMillis = 500;
 // Room for one full window of glyphs, so a normal frame never grows the vertex storage.
 constexpr size_t initialVertexRoom = static_cast<size_t>(DisplayManager::windowColumns + 1) *
                                      (DisplayManager::windowRows + 1) *
                                      (backgroundVertices + glyphVertices);
+
+// The window as it was before full screen: its own rectangle on the screen, and whether the
+// window manager showed it maximised.
+struct WindowedState {
+    NativeDisplay::PixelRect rect;
+    bool maximised = false;
+};
+
+// Where a window of the canvas's proportions opens: the largest size whose window and frame fit
+// where windows may go, centred there with its frame. In window pixels of the screen, the
+// window's own rectangle inside the frame.
+NativeDisplay::PixelRect openingRect(const NativeDisplay& native,
+                                     const NativeDisplay::FrameExtents& frame) {
+    const DesktopSize desktop = desktopSize();
+    NativeDisplay::PixelRect room{0, 0, desktop.width, desktop.height};
+    int32_t availableWidth = desktop.width - marginAcross;
+    int32_t availableHeight = desktop.height - marginDown;
+    // Without a work area there is no window manager to frame the window either.
+    NativeDisplay::FrameExtents around;
+    if (const auto area = native.workArea()) {
+        room = *area;
+        around = frame;
+        availableWidth = area->width - frame.left - frame.right;
+        availableHeight = area->height - frame.top - frame.bottom;
+    }
+    const float scale =
+        openingScale(availableWidth, availableHeight, DisplayManager::windowWidthPixels,
+                     DisplayManager::windowHeightPixels);
+    const auto width = static_cast<int32_t>(
+        pixelEdge(static_cast<float>(DisplayManager::windowWidthPixels), scale));
+    const auto height = static_cast<int32_t>(
+        pixelEdge(static_cast<float>(DisplayManager::windowHeightPixels), scale));
+    const int32_t outerWidth = width + around.left + around.right;
+    const int32_t outerHeight = height + around.top + around.bottom;
+    return NativeDisplay::PixelRect{
+        room.left + std::max(0, (room.width - outerWidth) / 2) + around.left,
+        room.top + std::max(0, (room.height - outerHeight) / 2) + around.top, width, height};
+}
+
+// Moves the open window so that its own rectangle (inside the frame) starts at the given screen
+// pixel. Window managers differ in whether a move places the window or its frame there, so the
+// place reached is read back and the move corrected once.
+void moveWindowTo(sf::RenderWindow& window, const NativeDisplay& native, int32_t left,
+                  int32_t top) {
+    window.setPosition(sf::Vector2i(left, top));
+    const uint64_t handle = nativeHandle(window);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const auto at = native.windowRect(handle);
+        if (!at) {
+            return;
+        }
+        if (at->left == left && at->top == top) {
+            return;
+        }
+        // The window manager may still be handling the move: wait for the window to get there
+        // or to settle somewhere else.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto settled = native.windowRect(handle);
+        if (settled && settled->left == at->left && settled->top == at->top && attempt >= 2) {
+            window.setPosition(sf::Vector2i(2 * left - at->left, 2 * top - at->top));
+            return;
+        }
+    }
+}
+
+// A glyph's left edge moved to a whole pixel, so that its texels meet the pixels one to one: the
+// nearest one whose ink (inside the texel of margin on each side) stays in the cell's pixels. A
+// narrowed glyph blends its texels anyway and stays where it is.
+float wholePixelLeft(float cellLeft, const GlyphQuad& quad, float cellWidthShown) {
+    const float left = cellLeft + quad.left;
+    const float width = quad.right - quad.left;
+    if (width != quad.textureRight - quad.textureLeft) {
+        return left;
+    }
+    // The cell's pixels, as its background covers them (pixelEdge).
+    const float cellFirst = std::ceil(cellLeft - 0.5f);
+    const float cellEnd = std::ceil(cellLeft + cellWidthShown - 0.5f);
+    for (const float whole : {std::round(left), std::floor(left), std::ceil(left)}) {
+        if (whole + 1.0f >= cellFirst && whole + width - 1.0f <= cellEnd) {
+            return whole;
+        }
+    }
+    return left;
+}
 
 sf::Color toSfColor(const Rgba& rgba) {
     return sf::Color(rgba.r, rgba.g, rgba.b, rgba.a);
@@ -62,6 +150,13 @@ struct DisplayManager::Impl {
     sf::Font font;
     std::unique_ptr<sf::RenderWindow> window;
     NativeDisplay native;
+    std::unique_ptr<sf::Image> icon;
+    std::string windowClass;
+    // The frame the window manager put around the last window, guessed before the first: a title
+    // bar and no borders.
+    NativeDisplay::FrameExtents frameGuess{0, 0, titleBarAllowance, 0};
+    // The window as it was before full screen, to come back to.
+    std::optional<WindowedState> windowedBefore;
     // Storage only ever grows; the first `used` vertices are the frame being composed. Keeping
     // the storage between frames spares a per-vertex initialisation on every append.
     std::vector<sf::Vertex> vertices;
@@ -88,6 +183,13 @@ struct DisplayManager::Impl {
     std::array<GlyphQuad, 256> glyphs{};
     std::array<bool, 256> glyphKnown{};
     int32_t glyphSize = -1;
+    // The size the font is rasterised at for the present scale, with its baseline this many
+    // pixels below a cell's top, and whether the library emboldens it (chooseGlyphs).
+    int32_t glyphRasterSize = 1;
+    int32_t glyphBaseline = 1;
+    bool glyphBold = true;
+    // Whether glyphs are drawn texel for pixel, their left edge on a whole pixel.
+    bool glyphsWhole = false;
     float glyphCellWidth = 1.0f;
     float glyphCellHeight = 1.0f;
 
@@ -174,11 +276,80 @@ struct DisplayManager::Impl {
             glyphSize = size;
         }
         if (!glyphKnown[ch]) {
-            glyphs[ch] = glyphQuad(boldGlyph(font, ch, static_cast<uint32_t>(size)), size,
-                                   glyphCellWidth, glyphCellHeight);
+            glyphs[ch] =
+                glyphsWhole ? wholeGlyphQuad(ch, size)
+                            : glyphQuad(fontGlyph(font, ch, static_cast<uint32_t>(size), glyphBold),
+                                        glyphBaseline, glyphCellWidth, glyphCellHeight);
             glyphKnown[ch] = true;
         }
         return glyphs[ch];
+    }
+
+    // How the glyphs are rasterised for cells of the given size in pixels as shown, where the
+    // canvas's own glyph size (25 at scale 1) becomes `nominal`. From scale 1 up the glyphs are
+    // emboldened at that size and narrowed to the cell. Below it a narrowed glyph's strokes run
+    // together ("m" turns into a block), so the font is rasterised in its own weight, on the
+    // same baseline, at the largest size that fits the cell unnarrowed and whose crowded letters
+    // keep their strokes apart (the hinting of some sizes joins them); its glyphs are then drawn
+    // on whole pixels.
+    void chooseGlyphs(float scale, int32_t nominal, float cellWidthShown) {
+        forgetGlyphs();
+        glyphBaseline = nominal;
+        glyphBold = scale >= 1.0f;
+        glyphsWhole = !glyphBold;
+        glyphRasterSize = nominal;
+        if (glyphBold) {
+            return;
+        }
+        for (int32_t size = nominal; size >= 1; --size) {
+            if (fitsUnnarrowed(size, cellWidthShown) && keepsStrokesApart(size)) {
+                glyphRasterSize = size;
+                return;
+            }
+        }
+        // A cell too small for any clean raster: the largest that fits at all.
+        for (glyphRasterSize = nominal;
+             glyphRasterSize > 1 && !fitsUnnarrowed(glyphRasterSize, cellWidthShown);
+             --glyphRasterSize) {
+        }
+    }
+
+    // A glyph drawn texel for pixel blends nothing around its ink, so it needs no half texel of
+    // room on either side: only its ink must fit the cell. Laid out for a cell half a pixel wider
+    // on each side, then moved back by that half.
+    // A glyph too wide even for that is narrowed as usual, with room for its blended edges.
+    GlyphQuad wholeGlyphQuad(unsigned char ch, int32_t size) const {
+        const GlyphMetrics metrics = fontGlyph(font, ch, static_cast<uint32_t>(size), false);
+        GlyphQuad quad = glyphQuad(metrics, glyphBaseline, glyphCellWidth + 1.0f, glyphCellHeight);
+        if (quad.right - quad.left != quad.textureRight - quad.textureLeft) {
+            return glyphQuad(metrics, glyphBaseline, glyphCellWidth, glyphCellHeight);
+        }
+        quad.left -= 0.5f;
+        quad.right -= 0.5f;
+        return quad;
+    }
+
+    // Whether the font's own weight at the size fits a cell of the width unnarrowed (its advance
+    // with the pixel of margin on each side that a glyph's rectangle keeps), and whether the
+    // letters whose strokes lie closest keep them apart in its raster.
+    bool fitsUnnarrowed(int32_t size, float cellWidthShown) const {
+        const auto rasterSize = static_cast<uint32_t>(size);
+        return fontGlyph(font, 'M', rasterSize, false).advance + 1.0f <= cellWidthShown;
+    }
+    bool keepsStrokesApart(int32_t size) const {
+        struct Crowded {
+            char ch;
+            int32_t strokes;
+        };
+        for (const Crowded letter : {Crowded{'m', 3}, Crowded{'w', 3}, Crowded{'M', 2},
+                                     Crowded{'W', 3}, Crowded{'@', 3}, Crowded{'#', 2}}) {
+            const GlyphCoverage coverage = glyphCoverage(font, static_cast<uint32_t>(letter.ch),
+                                                         static_cast<uint32_t>(size), false);
+            if (strokesApart(coverage) < letter.strokes) {
+                return false;
+            }
+        }
+        return true;
     }
 
     void forgetGlyphs() {
@@ -228,13 +399,8 @@ struct DisplayManager::Impl {
         cellStart.assign(cells + 1, 0);
         for (size_t q = 0; q < quads; ++q) {
             const sf::Vertex* quad = vertices.data() + q * quadVertices;
-            const CellRange range = grid.cellsOfQuad(quad);
-            quadCells[q] = range;
-            for (int32_t row = range.top; row <= range.bottom; ++row) {
-                for (int32_t column = range.first; column <= range.last; ++column) {
-                    ++cellStart[grid.cellIndex(column, row) + 1];
-                }
-            }
+            quadCells[q] = grid.cellsOfQuad(quad);
+            grid.forCellsOf(quadCells[q], [&](size_t cell) { ++cellStart[cell + 1]; });
         }
         for (size_t cell = 1; cell <= cells; ++cell) {
             cellStart[cell] += cellStart[cell - 1];
@@ -242,13 +408,9 @@ struct DisplayManager::Impl {
         cellQuads.resize(static_cast<size_t>(cellStart[cells]));
         cellFill.assign(cellStart.begin(), cellStart.end() - 1);
         for (size_t q = 0; q < quads; ++q) {
-            const CellRange& range = quadCells[q];
-            for (int32_t row = range.top; row <= range.bottom; ++row) {
-                for (int32_t column = range.first; column <= range.last; ++column) {
-                    cellQuads[static_cast<size_t>(cellFill[grid.cellIndex(column, row)]++)] =
-                        static_cast<int32_t>(q);
-                }
-            }
+            grid.forCellsOf(quadCells[q], [&](size_t cell) {
+                cellQuads[static_cast<size_t>(cellFill[cell]++)] = static_cast<int32_t>(q);
+            });
         }
     }
 
@@ -292,20 +454,28 @@ struct DisplayManager::Impl {
             dirtyQueue.pop_back();
             for (auto k = static_cast<size_t>(cellStart[cell]);
                  k < static_cast<size_t>(cellStart[cell + 1]); ++k) {
-                const CellRange& range = quadCells[static_cast<size_t>(cellQuads[k])];
-                for (int32_t row = range.top; row <= range.bottom; ++row) {
-                    for (int32_t column = range.first; column <= range.last; ++column) {
-                        const size_t reached = grid.cellIndex(column, row);
-                        if (dirty[reached] == 0) {
-                            dirty[reached] = 1;
-                            dirtyQueue.push_back(static_cast<int32_t>(reached));
-                            ++count;
-                        }
+                grid.forCellsOf(quadCells[static_cast<size_t>(cellQuads[k])], [&](size_t reached) {
+                    if (dirty[reached] == 0) {
+                        dirty[reached] = 1;
+                        dirtyQueue.push_back(static_cast<int32_t>(reached));
+                        ++count;
                     }
-                }
+                });
             }
         }
         return count;
+    }
+
+    // Lists the composed frame's rectangles per cell and, with `compare` and the lists of the
+    // frame shown at hand, marks the cells that changed; the lists then stand for the frame
+    // shown. How many cells are to be drawn again: every cell when not compared.
+    size_t takeUpCellLists(bool compare) {
+        listCells();
+        const size_t changed = compare && shownListsValid ? findChangedCells() : grid.cellCount();
+        std::swap(cellStart, shownCellStart);
+        std::swap(cellQuads, shownCellQuads);
+        shownListsValid = true;
+        return changed;
     }
 
     // Brings the canvas's picture to the composed frame by drawing the cells that changed since
@@ -320,12 +490,8 @@ struct DisplayManager::Impl {
         if (sameAsShown) {
             return canvasValid;
         }
-        listCells();
         const size_t cells = grid.cellCount();
-        const size_t changed = shownListsValid ? findChangedCells() : cells;
-        std::swap(cellStart, shownCellStart);
-        std::swap(cellQuads, shownCellQuads);
-        shownListsValid = true;
+        const size_t changed = takeUpCellLists(true);
         if (2 * changed > cells || !canvasChosen()) {
             canvasValid = false;
             return false;
@@ -451,11 +617,7 @@ struct DisplayManager::Impl {
         const size_t cells = grid.cellCount();
         size_t changed = backUsable ? 0 : cells;
         if (!sameAsShown) {
-            listCells();
-            changed = backUsable && shownListsValid ? findChangedCells() : cells;
-            std::swap(cellStart, shownCellStart);
-            std::swap(cellQuads, shownCellQuads);
-            shownListsValid = true;
+            changed = takeUpCellLists(backUsable);
         }
         const NativeDisplay::PixelRect wholeWindow{0, 0, width, height};
         copyRects.clear();
@@ -508,6 +670,37 @@ struct DisplayManager::Impl {
         }
     }
 
+    // Once the window manager has framed the new window, its frame is known: an opening window is
+    // sized and centred again so that window and frame fit where windows may go, and a window
+    // coming back from full screen returns to where it was, maximised again if it was.
+    void placeInFrame(bool restoring) {
+        const uint64_t handle = nativeHandle(*window);
+        const auto frame = native.frameExtents(handle, frameWaitMillis);
+        if (restoring) {
+            const WindowedState before = *windowedBefore;
+            windowedBefore.reset();
+            if (frame) {
+                moveWindowTo(*window, native, before.rect.left, before.rect.top);
+            }
+            if (before.maximised) {
+                native.askMaximised(handle);
+            }
+            return;
+        }
+        if (!frame) {
+            return;
+        }
+        frameGuess = *frame;
+        const NativeDisplay::PixelRect rect = openingRect(native, *frame);
+        const sf::Vector2u size = window->getSize();
+        if (static_cast<int32_t>(size.x) != rect.width ||
+            static_cast<int32_t>(size.y) != rect.height) {
+            window->setSize(sf::Vector2u(static_cast<unsigned>(rect.width),
+                                         static_cast<unsigned>(rect.height)));
+        }
+        moveWindowTo(*window, native, rect.left, rect.top);
+    }
+
     void forgetCanvas() {
         canvasValid = false;
         shownListsValid = false;
@@ -541,29 +734,15 @@ void DisplayManager::closeWindow() {
 // new one is there.
 bool DisplayManager::openWindowForMode(bool borderless) {
     const DesktopSize desktop = desktopSize();
-    int32_t width = desktop.width;
-    int32_t height = desktop.height;
-    int32_t left = 0;
-    int32_t top = 0;
-    if (!borderless) {
-        // The largest size that fits where windows may go; centred there, as on the desktop.
-        NativeDisplay::PixelRect room{0, 0, desktop.width, desktop.height};
-        int32_t availableWidth = desktop.width - marginAcross;
-        int32_t availableHeight = desktop.height - marginDown;
-        if (const auto area = impl->native.workArea()) {
-            room = *area;
-            availableWidth = area->width;
-            availableHeight = area->height - titleBarAllowance;
-        }
-        const float scale =
-            openingScale(availableWidth, availableHeight, windowWidthPixels, windowHeightPixels);
-        width = static_cast<int32_t>(pixelEdge(static_cast<float>(windowWidthPixels), scale));
-        height = static_cast<int32_t>(pixelEdge(static_cast<float>(windowHeightPixels), scale));
-        left = room.left + std::max(0, (room.width - width) / 2);
-        top = room.top + std::max(0, (room.height - height) / 2);
+    NativeDisplay::PixelRect rect{0, 0, desktop.width, desktop.height};
+    const bool restoring = !borderless && impl->windowedBefore.has_value();
+    if (restoring) {
+        rect = impl->windowedBefore->rect;
+    } else if (!borderless) {
+        rect = openingRect(impl->native, impl->frameGuess);
     }
     std::unique_ptr<sf::RenderWindow> window =
-        vq::openWindow(width, height, title, left, top, borderless);
+        vq::openWindow(rect.width, rect.height, title, rect.left, rect.top, borderless);
     if (!window) {
         return false;
     }
@@ -575,8 +754,14 @@ bool DisplayManager::openWindowForMode(bool borderless) {
     impl->window->setVerticalSyncEnabled(true);
     vq::setKeyRepeat(*impl->window, keyRepeat);
     const uint64_t handle = nativeHandle(*impl->window);
+    impl->native.setWindowClass(handle, impl->windowClass);
+    if (impl->icon) {
+        setWindowIcon(*impl->window, *impl->icon);
+    }
     if (borderless) {
         impl->native.askFullScreen(handle);
+    } else {
+        impl->placeInFrame(restoring);
     }
     impl->native.watch(handle);
     // A new window's back buffer holds nothing yet.
@@ -590,6 +775,17 @@ bool DisplayManager::openWindowForMode(bool borderless) {
 
 void DisplayManager::switchFullScreen() {
     const bool wanted = fullScreenWanted;
+    if (wanted) {
+        // Leaving the window: its size, place and maximised state come back with it.
+        const uint64_t handle = nativeHandle(*impl->window);
+        WindowedState state;
+        const sf::Vector2u size = impl->window->getSize();
+        const sf::Vector2i position = impl->window->getPosition();
+        state.rect = impl->native.windowRect(handle).value_or(NativeDisplay::PixelRect{
+            position.x, position.y, static_cast<int32_t>(size.x), static_cast<int32_t>(size.y)});
+        state.maximised = impl->native.isMaximised(handle);
+        impl->windowedBefore = state;
+    }
     if (!openWindowForMode(wanted)) {
         LogManager::getInstance().writeLog("DisplayManager: could not switch %s full screen",
                                            wanted ? "to" : "from");
@@ -639,8 +835,9 @@ void DisplayManager::followWindowSize() {
     impl->placement.top = (height - impl->placement.height) / 2;
     // The glyphs are rasterised at the size they are shown: 25 pixels at scale 1.
     const float unscaledSize = std::trunc(2.0f * std::min(cellWidth, cellHeight));
-    characterSize = std::max(1, static_cast<int32_t>(std::lround(unscaledSize * scale)));
-    impl->forgetGlyphs();
+    impl->chooseGlyphs(scale, std::max(1, static_cast<int32_t>(std::lround(unscaledSize * scale))),
+                       cellWidth * scale);
+    characterSize = impl->glyphRasterSize;
     impl->glyphCellWidth = cellWidth * scale;
     impl->glyphCellHeight = cellHeight * scale;
     impl->grid.columns = columns;
@@ -688,17 +885,13 @@ int32_t DisplayManager::startUp() {
     impl->windowWidth = -1;
     impl->windowHeight = -1;
     impl->canvasUsable = true;
-    followWindowSize();
     if (!openFontFile(impl->font, fontFile)) {
         closeWindow();
         setFailureReason("could not open the font file \"" + fontFile + "\"");
         return -1;
     }
-    if (isStarted()) {
-        closeWindow();
-        impl->font = sf::Font();
-        return -1;
-    }
+    // The glyphs chosen for the window's size come from the font.
+    followWindowSize();
     impl->forgetShown();
     redrawCount = 0;
     reusedFrameCount = 0;
@@ -781,7 +974,9 @@ int32_t DisplayManager::drawChar(const Vector& position, char ch, int32_t color)
     // Down, the glyph starts on a whole pixel, so its texel rows meet pixel rows one to one.
     const GlyphQuad& quad = impl->glyph(static_cast<unsigned char>(ch), characterSize);
     const float glyphTop = std::round(cellTop + quad.top);
-    writeQuad(out + backgroundVertices, cellLeft + quad.left, glyphTop, cellLeft + quad.right,
+    const float glyphLeft =
+        impl->glyphsWhole ? wholePixelLeft(cellLeft, quad, w) : cellLeft + quad.left;
+    writeQuad(out + backgroundVertices, glyphLeft, glyphTop, glyphLeft + (quad.right - quad.left),
               glyphTop + (quad.bottom - quad.top), impl->colorOf(color), quad.textureLeft,
               quad.textureTop, quad.textureRight, quad.textureBottom);
     return 0;
@@ -941,12 +1136,47 @@ std::optional<WindowEvent> DisplayManager::pollEvent() {
     if (!isStarted()) {
         return std::nullopt;
     }
-    std::optional<WindowEvent> event = pollWindowEvent(*impl->window);
-    if (event && event->kind == WindowEventKind::KeyPressed && event->key == Key::F11) {
-        // Switched when the frame is shown, not while the window's queue is being read.
-        fullScreenWanted = !fullScreenWanted;
+    while (std::optional<WindowEvent> event = pollWindowEvent(*impl->window)) {
+        const bool keyEvent = event->kind == WindowEventKind::KeyPressed ||
+                              event->kind == WindowEventKind::KeyReleased;
+        if (!keyEvent || event->key != Key::F11) {
+            return event;
+        }
+        // F11 belongs to the window: no screen of the game ever sees it. The switch happens when
+        // the frame is shown, not while the window's queue is being read.
+        if (event->kind == WindowEventKind::KeyPressed) {
+            fullScreenWanted = !fullScreenWanted;
+        }
     }
-    return event;
+    return std::nullopt;
+}
+
+int32_t DisplayManager::setIcon(const std::string& imageFile) {
+    auto image = std::make_unique<sf::Image>();
+    if (!openImageFile(*image, imageFile)) {
+        LogManager::getInstance().writeLog("DisplayManager: cannot read the icon \"%s\"",
+                                           imageFile.c_str());
+        return -1;
+    }
+    const DesktopSize size = imageSize(*image);
+    if (size.width <= 0 || size.height <= 0 || size.width > maxIconPixels ||
+        size.height > maxIconPixels) {
+        LogManager::getInstance().writeLog("DisplayManager: the icon \"%s\" is %d x %d pixels",
+                                           imageFile.c_str(), size.width, size.height);
+        return -1;
+    }
+    impl->icon = std::move(image);
+    if (isStarted()) {
+        setWindowIcon(*impl->window, *impl->icon);
+    }
+    return 0;
+}
+
+void DisplayManager::setWindowClass(const std::string& name) {
+    impl->windowClass = name;
+    if (isStarted()) {
+        impl->native.setWindowClass(nativeHandle(*impl->window), name);
+    }
 }
 
 void DisplayManager::setKeyRepeat(bool enabled) {

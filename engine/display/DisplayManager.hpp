@@ -98,6 +98,18 @@ public:
     /// The font file opened by the next startUp, instead of defaultFontFile.
     void setFontFile(const std::string& path) { fontFileOverride = path; }
 
+    /// Reads an image file (PNG, BMP, TGA or JPEG, at most maxIconPixels across and down) and
+    /// shows it as the window's icon in the taskbar and title bar, now and for every window the
+    /// display opens later; it may be called before startUp. 0, or -1 when the file cannot be
+    /// read or is too large, leaving the icon as it was.
+    [[nodiscard]] int32_t setIcon(const std::string& imageFile);
+    /// The largest icon setIcon takes, in pixels across and down.
+    static constexpr int32_t maxIconPixels = 512;
+    /// The name by which the desktop ties the window to the program's menu entry and groups its
+    /// windows (on X11 both parts of WM_CLASS); call it before startUp, as a window manager may
+    /// read it only when the window opens. Empty keeps the window library's own choice.
+    void setWindowClass(const std::string& name);
+
 private:
     // The input manager reads the window; a game receives input as events instead.
     friend class InputManager;

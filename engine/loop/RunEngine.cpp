@@ -11,7 +11,6 @@ int detail::runEngine(const std::function<StartStatus()>& startGame,
                       const std::function<int()>& afterLoop) {
     GameManager& game = GameManager::getInstance();
     if (game.startUp(false) != 0) {
-        LogManager::getInstance().writeLog("Error starting game manager!");
         // The failed start-up has already closed the log, so the player learns why only here.
         std::fprintf(stderr, "Error starting game manager!\n%s\n", game.getFailureReason().c_str());
         game.shutDown();

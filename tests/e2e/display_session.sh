@@ -130,7 +130,8 @@ for case in "1920x1080 224,60 1472x960" "2560x1440 544,240 1472x960" \
         xdotool windowfocus --sync "$wid" || true
         xdotool key F11
         wid="$(replacing_window "$wid")"
-        expect_geometry "$wid" "$position $size" "after F11 again"
+        # Back to the window as it was before full screen, not to the opening size.
+        expect_geometry "$wid" "$position 1300x400" "after F11 again"
         # The game went on through both switches.
         kill -0 "$pid" || fail "the game ended during the switches"
     fi

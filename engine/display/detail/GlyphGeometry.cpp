@@ -5,6 +5,37 @@
 
 namespace vq {
 
+int32_t strokesApart(const GlyphCoverage& coverage) {
+    constexpr uint8_t covered = 170;
+    constexpr uint8_t clear = 85;
+    if (coverage.width <= 0 || coverage.height <= 0 ||
+        coverage.alpha.size() !=
+            static_cast<size_t>(coverage.width) * static_cast<size_t>(coverage.height)) {
+        return 0;
+    }
+    int32_t most = 0;
+    for (int32_t y = 0; y < coverage.height; ++y) {
+        int32_t strokes = 0;
+        bool inStroke = false;
+        bool clearSince = true;
+        for (int32_t x = 0; x < coverage.width; ++x) {
+            const uint8_t a =
+                coverage.alpha[static_cast<size_t>(y) * static_cast<size_t>(coverage.width) +
+                               static_cast<size_t>(x)];
+            if (a >= covered) {
+                strokes += !inStroke && clearSince ? 1 : 0;
+                inStroke = true;
+                clearSince = false;
+            } else {
+                inStroke = false;
+                clearSince = clearSince || a < clear;
+            }
+        }
+        most = std::max(most, strokes);
+    }
+    return most;
+}
+
 GlyphQuad glyphQuad(const GlyphMetrics& metrics, int32_t size, float cellWidth, float cellHeight) {
     // The baseline sits characterSize pixels below the cell's top, which keeps every glyph
     // of the font between the cell's top and bottom edges. Across, the mono font's advance

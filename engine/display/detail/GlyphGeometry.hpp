@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Where a character's rectangles go, in pixels of the canvas as shown: pure arithmetic over the
 // font's glyph metrics and the vertices, with no window or font behind it.
@@ -40,6 +41,18 @@ struct GlyphQuad {
     float textureBottom = 0.0f;
 };
 
+// A glyph's pixels as the font rasterised them: coverage 0 to 255, row by row.
+struct GlyphCoverage {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> alpha;
+};
+
+// The most strokes any row of the glyph shows apart: runs of pixels at least two thirds covered,
+// each two with a pixel less than a third covered between them. A letter whose hinting ran its
+// stems together shows fewer than it has.
+int32_t strokesApart(const GlyphCoverage& coverage);
+
 // Characters that draw only their cell's background.
 inline bool isBlank(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\n';
@@ -68,8 +81,9 @@ inline void writeQuad(sf::Vertex* out, float left, float top, float right, float
 }
 
 // The rectangle a glyph of the given metrics is drawn in within a cell of the given size (all in
-// pixels as shown), for a font rasterised at `size` pixels: its ink, with the half texel that
-// smooth sampling blends around it, stays inside the cell.
+// pixels as shown), on a baseline `size` pixels below the cell's top (the size the font is
+// rasterised at, or the canvas's glyph size when it is rasterised smaller): its ink, with the
+// half texel that smooth sampling blends around it, stays inside the cell.
 GlyphQuad glyphQuad(const GlyphMetrics& metrics, int32_t size, float cellWidth, float cellHeight);
 
 } // namespace vq

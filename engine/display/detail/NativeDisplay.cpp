@@ -7,8 +7,11 @@
 #include <dlfcn.h>
 #endif
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace vq {
 
@@ -129,8 +132,10 @@ bool NativeDisplay::takeRepaintRequest() {
 
 namespace {
 
-// The 32-bit cardinals of a property of the root window, as many as it holds up to `limit`.
-std::vector<long> rootCardinals(Display* display, const char* name, long limit) {
+// The 32-bit items (cardinals, atoms, window ids) of a window property of the given type, as many
+// as it holds up to `limit`.
+std::vector<long> propertyItems(Display* display, Window window, const char* name, Atom itemType,
+                                long limit) {
     std::vector<long> values;
     const Atom property = XInternAtom(display, name, True);
     if (property == None) {
@@ -141,10 +146,11 @@ std::vector<long> rootCardinals(Display* display, const char* name, long limit) 
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const int status =
-        XGetWindowProperty(display, DefaultRootWindow(display), property, 0, limit, False,
-                           XA_CARDINAL, &type, &format, &count, &after, &data);
-    if (status == Success && type == XA_CARDINAL && format == 32 && data != nullptr) {
+    const bool read = succeeds(display, [&] {
+        XGetWindowProperty(display, window, property, 0, limit, False, itemType, &type, &format,
+                           &count, &after, &data);
+    });
+    if (read && type == itemType && format == 32 && data != nullptr) {
         // Xlib hands 32-bit items over as longs.
         const auto* items = reinterpret_cast<const long*>(data);
         values.assign(items, items + count);
@@ -153,6 +159,42 @@ std::vector<long> rootCardinals(Display* display, const char* name, long limit) 
         XFree(data);
     }
     return values;
+}
+
+std::vector<long> rootCardinals(Display* display, const char* name, long limit) {
+    return propertyItems(display, DefaultRootWindow(display), name, XA_CARDINAL, limit);
+}
+
+// Whether a window manager that follows the desktop conventions runs: it names its own window
+// on the root, and that window exists.
+bool windowManagerRuns(Display* display) {
+    const std::vector<long> check = propertyItems(display, DefaultRootWindow(display),
+                                                  "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
+    if (check.size() != 1 || check[0] == 0) {
+        return false;
+    }
+    XWindowAttributes attributes{};
+    return succeeds(display, [&] {
+        XGetWindowAttributes(display, static_cast<Window>(check[0]), &attributes);
+    });
+}
+
+// Asks the window manager to add (or remove) up to two states of a window's _NET_WM_STATE.
+void askState(Display* display, Window window, bool add, const char* first, const char* second) {
+    succeeds(display, [&] {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = add ? 1 : 0;
+        event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, first, False));
+        event.xclient.data.l[2] =
+            second != nullptr ? static_cast<long>(XInternAtom(display, second, False)) : 0;
+        event.xclient.data.l[3] = 1; // asked by a normal application
+        XSendEvent(display, DefaultRootWindow(display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    });
 }
 
 } // namespace
@@ -185,20 +227,95 @@ void NativeDisplay::askFullScreen(uint64_t windowHandle) const {
     if (connection == nullptr) {
         return;
     }
+    askState(asDisplay(connection), static_cast<Window>(windowHandle), true,
+             "_NET_WM_STATE_FULLSCREEN", nullptr);
+}
+
+std::optional<NativeDisplay::FrameExtents> NativeDisplay::frameExtents(uint64_t windowHandle,
+                                                                       int32_t waitMillis) const {
+    if (connection == nullptr) {
+        return std::nullopt;
+    }
     Display* display = asDisplay(connection);
-    succeeds(display, [&] {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = static_cast<Window>(windowHandle);
-        event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = 1; // add the state
-        event.xclient.data.l[1] =
-            static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
-        event.xclient.data.l[3] = 1; // asked by a normal application
-        XSendEvent(display, DefaultRootWindow(display), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    if (!windowManagerRuns(display)) {
+        return std::nullopt;
+    }
+    // A window manager sets the property when it frames the window, which may be a moment after
+    // the window was mapped.
+    constexpr int32_t stepMillis = 10;
+    for (int32_t waited = 0;; waited += stepMillis) {
+        const std::vector<long> sides = propertyItems(display, static_cast<Window>(windowHandle),
+                                                      "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+        if (sides.size() == 4) {
+            FrameExtents extents;
+            extents.left = static_cast<int32_t>(std::clamp(sides[0], 0L, 4096L));
+            extents.right = static_cast<int32_t>(std::clamp(sides[1], 0L, 4096L));
+            extents.top = static_cast<int32_t>(std::clamp(sides[2], 0L, 4096L));
+            extents.bottom = static_cast<int32_t>(std::clamp(sides[3], 0L, 4096L));
+            return extents;
+        }
+        if (waited >= waitMillis) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(stepMillis));
+    }
+}
+
+std::optional<NativeDisplay::PixelRect> NativeDisplay::windowRect(uint64_t windowHandle) const {
+    if (connection == nullptr) {
+        return std::nullopt;
+    }
+    Display* display = asDisplay(connection);
+    XWindowAttributes attributes{};
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    const bool read = succeeds(display, [&] {
+        XGetWindowAttributes(display, static_cast<Window>(windowHandle), &attributes);
+        XTranslateCoordinates(display, static_cast<Window>(windowHandle),
+                              DefaultRootWindow(display), 0, 0, &x, &y, &child);
     });
+    if (!read || attributes.width <= 0 || attributes.height <= 0) {
+        return std::nullopt;
+    }
+    return PixelRect{x, y, attributes.width, attributes.height};
+}
+
+bool NativeDisplay::isMaximised(uint64_t windowHandle) const {
+    if (connection == nullptr) {
+        return false;
+    }
+    Display* display = asDisplay(connection);
+    const std::vector<long> states =
+        propertyItems(display, static_cast<Window>(windowHandle), "_NET_WM_STATE", XA_ATOM, 64);
+    const auto across =
+        static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    const auto down =
+        static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    return std::find(states.begin(), states.end(), across) != states.end() &&
+           std::find(states.begin(), states.end(), down) != states.end();
+}
+
+void NativeDisplay::askMaximised(uint64_t windowHandle) const {
+    if (connection == nullptr) {
+        return;
+    }
+    askState(asDisplay(connection), static_cast<Window>(windowHandle), true,
+             "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT");
+}
+
+void NativeDisplay::setWindowClass(uint64_t windowHandle, const std::string& name) const {
+    if (connection == nullptr || name.empty()) {
+        return;
+    }
+    Display* display = asDisplay(connection);
+    // Xlib takes non-const strings but does not change them.
+    std::string instance = name;
+    std::string kind = name;
+    XClassHint hint{};
+    hint.res_name = instance.data();
+    hint.res_class = kind.data();
+    succeeds(display, [&] { XSetClassHint(display, static_cast<Window>(windowHandle), &hint); });
 }
 
 std::vector<Rgba> NativeDisplay::readPixels(uint64_t windowHandle, int32_t width,
@@ -340,6 +457,23 @@ std::optional<NativeDisplay::PixelRect> NativeDisplay::workArea() const {
 }
 
 void NativeDisplay::askFullScreen(uint64_t /*windowHandle*/) const {}
+
+std::optional<NativeDisplay::FrameExtents>
+NativeDisplay::frameExtents(uint64_t /*windowHandle*/, int32_t /*waitMillis*/) const {
+    return std::nullopt;
+}
+
+std::optional<NativeDisplay::PixelRect> NativeDisplay::windowRect(uint64_t /*windowHandle*/) const {
+    return std::nullopt;
+}
+
+bool NativeDisplay::isMaximised(uint64_t /*windowHandle*/) const {
+    return false;
+}
+
+void NativeDisplay::askMaximised(uint64_t /*windowHandle*/) const {}
+
+void NativeDisplay::setWindowClass(uint64_t /*windowHandle*/, const std::string& /*name*/) const {}
 
 std::vector<Rgba> NativeDisplay::readPixels(uint64_t /*windowHandle*/, int32_t /*width*/,
                                             int32_t /*height*/) const {

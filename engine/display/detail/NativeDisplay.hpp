@@ -48,6 +48,28 @@ public:
     // a window manager nothing happens: a borderless window of the screen's size covers it then.
     void askFullScreen(uint64_t windowHandle) const;
 
+    // How far the window manager's frame reaches beyond the window on each side, in pixels.
+    struct FrameExtents {
+        int32_t left = 0;
+        int32_t right = 0;
+        int32_t top = 0;
+        int32_t bottom = 0;
+    };
+    // The frame around the window as the window manager reports it (_NET_FRAME_EXTENTS), waiting
+    // up to waitMillis for a window manager that has not framed the new window yet; none without
+    // a window manager or when it says nothing in time.
+    std::optional<FrameExtents> frameExtents(uint64_t windowHandle, int32_t waitMillis) const;
+    // The window's own rectangle (inside the frame) in screen pixels; none when it cannot be
+    // read.
+    std::optional<PixelRect> windowRect(uint64_t windowHandle) const;
+    // Whether the window manager shows the window maximised (both ways).
+    bool isMaximised(uint64_t windowHandle) const;
+    // Asks the window manager to maximise the window; without one nothing happens.
+    void askMaximised(uint64_t windowHandle) const;
+    // Names the window's kind for the desktop (WM_CLASS, both its instance and class parts), by
+    // which taskbars tie it to its menu entry and icon.
+    void setWindowClass(uint64_t windowHandle, const std::string& name) const;
+
     // The window's pixels as shown, row by row from the top-left; empty when they cannot be read
     // (for example while part of the window lies outside the screen).
     std::vector<Rgba> readPixels(uint64_t windowHandle, int32_t width, int32_t height) const;

@@ -96,6 +96,15 @@ struct CellGrid {
     // The cells a quad paints pixels of; none when it paints none.
     CellRange cellsOfQuad(const sf::Vertex* quad) const;
 
+    // Calls visit(index) for every cell of the range, row by row.
+    template <typename Visit> void forCellsOf(const CellRange& range, Visit visit) const {
+        for (int32_t row = range.top; row <= range.bottom; ++row) {
+            for (int32_t column = range.first; column <= range.last; ++column) {
+                visit(cellIndex(column, row));
+            }
+        }
+    }
+
     // Calls visit(index, cell area) for every cell the area overlaps. One cell of slack on each
     // side absorbs rounding in the division; the exact overlap test decides.
     template <typename Visit> void forCellsUnder(const Area& area, Visit visit) const {

@@ -262,7 +262,12 @@ bool openFontFile(sf::Font& font, const std::string& path) {
 }
 
 GlyphMetrics boldGlyph(const sf::Font& font, uint32_t codePoint, uint32_t characterSize) {
-    const sf::Glyph glyph = font.getGlyph(codePoint, characterSize, true, 0.0f);
+    return fontGlyph(font, codePoint, characterSize, true);
+}
+
+GlyphMetrics fontGlyph(const sf::Font& font, uint32_t codePoint, uint32_t characterSize,
+                       bool bold) {
+    const sf::Glyph glyph = font.getGlyph(codePoint, characterSize, bold, 0.0f);
 #if SFML_VERSION_MAJOR >= 3
     // SFML 2.5 gives a bold glyph the bounds of the regular outline, SFML 3 those of the
     // emboldened bitmap, a pixel larger. The display is laid out with the former, so here they
@@ -285,8 +290,53 @@ GlyphMetrics boldGlyph(const sf::Font& font, uint32_t codePoint, uint32_t charac
     return metrics;
 }
 
+GlyphCoverage glyphCoverage(const sf::Font& font, uint32_t codePoint, uint32_t characterSize,
+                            bool bold) {
+    const GlyphMetrics metrics = fontGlyph(font, codePoint, characterSize, bold);
+    GlyphCoverage coverage;
+    const sf::Image page = font.getTexture(characterSize).copyToImage();
+    const sf::Vector2u pageSize = page.getSize();
+    const auto left = static_cast<unsigned>(metrics.textureLeft);
+    const auto top = static_cast<unsigned>(metrics.textureTop);
+    const auto width = static_cast<unsigned>(metrics.textureWidth);
+    const auto height = static_cast<unsigned>(metrics.textureHeight);
+    if (width == 0 || height == 0 || left + width > pageSize.x || top + height > pageSize.y) {
+        return coverage;
+    }
+    coverage.width = static_cast<int32_t>(width);
+    coverage.height = static_cast<int32_t>(height);
+    coverage.alpha.reserve(static_cast<size_t>(width) * height);
+    for (unsigned y = top; y < top + height; ++y) {
+        for (unsigned x = left; x < left + width; ++x) {
+#if SFML_VERSION_MAJOR >= 3
+            coverage.alpha.push_back(page.getPixel({x, y}).a);
+#else
+            coverage.alpha.push_back(page.getPixel(x, y).a);
+#endif
+        }
+    }
+    return coverage;
+}
+
 void setKeyRepeat(sf::RenderWindow& window, bool enabled) {
     window.setKeyRepeatEnabled(enabled);
+}
+
+bool openImageFile(sf::Image& image, const std::string& path) {
+    return image.loadFromFile(path);
+}
+
+DesktopSize imageSize(const sf::Image& image) {
+    const sf::Vector2u size = image.getSize();
+    return {static_cast<int32_t>(size.x), static_cast<int32_t>(size.y)};
+}
+
+void setWindowIcon(sf::RenderWindow& window, const sf::Image& icon) {
+#if SFML_VERSION_MAJOR >= 3
+    window.setIcon(icon.getSize(), icon.getPixelsPtr());
+#else
+    window.setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
+#endif
 }
 
 #if SFML_VERSION_MAJOR >= 3

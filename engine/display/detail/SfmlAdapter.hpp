@@ -15,6 +15,7 @@
 
 namespace sf {
 class Font;
+class Image;
 class RenderTarget;
 class RenderTexture;
 class RenderWindow;
@@ -52,10 +53,24 @@ uint64_t nativeHandle(const sf::RenderWindow& window);
 
 bool openFontFile(sf::Font& font, const std::string& path);
 
-// The bold glyph of a code point at the given size, without outline.
+// The glyph of a code point at the given size, without outline: emboldened by the library, or
+// in the font's own weight.
+GlyphMetrics fontGlyph(const sf::Font& font, uint32_t codePoint, uint32_t characterSize, bool bold);
+// The coverage of the glyph's pixels as the font rasterised them (fontGlyph's texture
+// rectangle), row by row; empty when the glyph has no pixels.
+GlyphCoverage glyphCoverage(const sf::Font& font, uint32_t codePoint, uint32_t characterSize,
+                            bool bold);
+// The emboldened glyph (fontGlyph with bold set).
 GlyphMetrics boldGlyph(const sf::Font& font, uint32_t codePoint, uint32_t characterSize);
 
 void setKeyRepeat(sf::RenderWindow& window, bool enabled);
+
+// Reads an image file (PNG, BMP, TGA, JPEG, ...); false when it cannot be read.
+bool openImageFile(sf::Image& image, const std::string& path);
+// The image's size in pixels.
+DesktopSize imageSize(const sf::Image& image);
+// Shows the image as the window's icon.
+void setWindowIcon(sf::RenderWindow& window, const sf::Image& icon);
 
 // The oldest pending event of the window, or none when its queue is empty.
 std::optional<WindowEvent> pollWindowEvent(sf::RenderWindow& window);
