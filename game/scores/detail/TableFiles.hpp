@@ -20,7 +20,14 @@ public:
 
     bool isOpen() const { return handle != closed; }
     std::intptr_t native() const { return handle; }
+    // Takes over an opened file, closing the one held before.
     void adopt(std::intptr_t opened);
+    // Gives the file up without closing it, for a caller that closes it and wants the result.
+    std::intptr_t release() {
+        const std::intptr_t given = handle;
+        handle = closed;
+        return given;
+    }
     void close();
 
 private:

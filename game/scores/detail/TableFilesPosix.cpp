@@ -202,9 +202,9 @@ bool flushAndClose(OpenFile& file, std::string& reason) {
     if (!ok) {
         reason = errorText(errno);
     }
+    file.release();
     const int closedAs = ::close(descriptor);
     const int closeError = errno;
-    file.adopt(-1);
     if (ok && closedAs != 0) {
         ok = false;
         reason = errorText(closeError);
