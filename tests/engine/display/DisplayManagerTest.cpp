@@ -3,12 +3,6 @@
 #include "engine/display/CameraManager.hpp"
 #include "engine/display/detail/DisplayManagerAccess.hpp"
 #include "engine/display/detail/SfmlAdapter.hpp"
-#include "engine/events/EventManager.hpp"
-#include "engine/events/TimerManager.hpp"
-#include "engine/input/InputManager.hpp"
-#include "engine/loop/GameManager.hpp"
-#include "engine/resources/ResourceManager.hpp"
-#include "engine/world/WorldManager.hpp"
 
 #include <SFML/Graphics/Font.hpp>
 #include <gtest/gtest.h>
@@ -456,31 +450,6 @@ TEST(DisplayManagerServer, StartUpWithoutAReachableServerFailsWithTheReason) {
         display().shutDown();
     }
     camera.shutDown();
-}
-
-TEST(DisplayManagerFont, GameStartUpRollsBackWhenTheDisplayFails) {
-    display().setFontFile("no-such-font.ttf");
-    auto& game = vq::GameManager::getInstance();
-    EXPECT_EQ(game.startUp(false), -1);
-    display().setFontFile(DisplayManager::defaultFontFile);
-
-    const std::vector<const vq::Manager*> managers{
-        &game,
-        &vq::LogManager::getInstance(),
-        &vq::CameraManager::getInstance(),
-        &display(),
-        &vq::WorldManager::getInstance(),
-        &vq::EventManager::getInstance(),
-        &vq::InputManager::getInstance(),
-        &vq::ResourceManager::getInstance(),
-        &vq::TimerManager::getInstance(),
-    };
-    for (const vq::Manager* manager : managers) {
-        EXPECT_FALSE(manager->isStarted()) << manager->getType();
-    }
-    EXPECT_NE(game.getFailureReason().find("no-such-font.ttf"), std::string::npos)
-        << game.getFailureReason();
-    game.shutDown();
 }
 
 } // namespace

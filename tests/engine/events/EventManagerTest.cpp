@@ -3,7 +3,6 @@
 #include "engine/events/EventKeyboard.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/events/EventStep.hpp"
-#include "engine/world/WorldManager.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +25,7 @@ TEST(EventManagerStopped, RefusesEverything) {
 
 class EventManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(vq::WorldManager::getInstance().isStarted());
-        ASSERT_EQ(events().startUp(), 0);
-    }
+    void SetUp() override { ASSERT_EQ(events().startUp(), 0); }
     void TearDown() override { events().shutDown(); }
     static vq::EventManager& events() { return vq::EventManager::getInstance(); }
 };

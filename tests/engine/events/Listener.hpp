@@ -1,7 +1,8 @@
 #pragma once
 
 #include "engine/events/Event.hpp"
-#include "engine/world/Object.hpp"
+#include "engine/events/EventHandler.hpp"
+#include "engine/events/EventManager.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -10,11 +11,15 @@
 
 namespace eventstest {
 
-// An object that notes every event type it receives, answers with a chosen result and can run
-// a hook inside its handler. The world stays stopped in these tests, so tests own listeners.
-class Listener : public vq::Object {
+// A handler that notes every event type it receives, answers with a chosen result and can run
+// a hook inside its handler. It leaves its subscriptions when destroyed, as the world's objects
+// do, without the world above the events.
+class Listener : public vq::EventHandler {
 public:
     explicit Listener(int32_t resultValue = 1) : result(resultValue) {}
+    ~Listener() override { vq::EventManager::getInstance().removeFromAll(this); }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
 
     int32_t eventHandler(const vq::Event& event) override {
         received.push_back(event.getType());

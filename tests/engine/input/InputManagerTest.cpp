@@ -1,11 +1,11 @@
 #include "engine/input/InputManager.hpp"
 #include "engine/display/CameraManager.hpp"
 #include "engine/display/DisplayManager.hpp"
+#include "engine/events/EventHandler.hpp"
 #include "engine/events/EventKeyboard.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/events/EventMouse.hpp"
 #include "engine/input/detail/InputManagerAccess.hpp"
-#include "engine/world/Object.hpp"
 
 #include <gtest/gtest.h>
 
@@ -49,13 +49,17 @@ Seen keyboard(vq::KeyAction action, Key key) {
     return {vq::keyboardEvent, static_cast<int32_t>(action), static_cast<int32_t>(key), {}};
 }
 
-// The world is not running in these tests, so the recorder lives on the stack.
-class Recorder : public vq::Object {
+// What the input manager delivers, recorded by a handler of the events' layer: the world is
+// above the input and has no part in these tests.
+class Recorder : public vq::EventHandler {
 public:
     Recorder() {
         EXPECT_EQ(vq::EventManager::getInstance().subscribe(this, vq::keyboardEvent), 0);
         EXPECT_EQ(vq::EventManager::getInstance().subscribe(this, vq::mouseEvent), 0);
     }
+    ~Recorder() override { vq::EventManager::getInstance().removeFromAll(this); }
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
     int32_t eventHandler(const vq::Event& event) override {
         if (const auto* key = dynamic_cast<const vq::EventKeyboard*>(&event)) {
             seen.push_back(keyboard(key->getKeyboardAction(), key->getKey()));

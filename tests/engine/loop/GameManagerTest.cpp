@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -168,6 +169,34 @@ TEST_F(GameManagerTest, FailedStartUpStopsOnlyWhatItStarted) {
         EXPECT_EQ(e.manager->isStarted(), e.started) << e.manager->getType();
     }
     EXPECT_TRUE(world.allObjects().contains(resident));
+}
+
+// A missing font fails the display's start-up inside the game's: every manager is stopped again,
+// and the reason names the font.
+TEST(GameManagerFont, StartUpRollsBackWhenTheDisplayFails) {
+    auto& display = vq::DisplayManager::getInstance();
+    display.setFontFile("no-such-font.ttf");
+    auto& game = vq::GameManager::getInstance();
+    EXPECT_EQ(game.startUp(false), -1);
+    display.setFontFile(vq::DisplayManager::defaultFontFile);
+
+    const std::vector<const vq::Manager*> managers{
+        &game,
+        &vq::LogManager::getInstance(),
+        &vq::CameraManager::getInstance(),
+        &display,
+        &vq::WorldManager::getInstance(),
+        &vq::EventManager::getInstance(),
+        &vq::InputManager::getInstance(),
+        &vq::ResourceManager::getInstance(),
+        &vq::TimerManager::getInstance(),
+    };
+    for (const vq::Manager* manager : managers) {
+        EXPECT_FALSE(manager->isStarted()) << manager->getType();
+    }
+    EXPECT_NE(game.getFailureReason().find("no-such-font.ttf"), std::string::npos)
+        << game.getFailureReason();
+    game.shutDown();
 }
 
 } // namespace
