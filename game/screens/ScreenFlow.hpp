@@ -15,7 +15,7 @@ struct RunTotals {
 // The game's screen changes, title -> run -> death screen -> title. Each screen asks for the
 // change it wants and then removes itself; the new screen is in the world from this frame on.
 
-// A new owl and its first map.
+// A new owl, its forest keys and its first map.
 void startRun();
 // The death screen for the run that just ended.
 void showDeathScreen(const RunTotals& totals);
