@@ -28,9 +28,11 @@ std::string helpText(const std::string& name) {
            "Keys:\n"
            "  Title         W / S or Up / Down move the highlight, Enter or Space choose,\n"
            "                P play, C controls, H high scores, Q or Escape quit\n"
-           "  Forest        W or Space hop forward, A / D turn left / right, Escape quit\n"
+           "  Forest        W, Space or Up hop forward, A / D or Left / Right turn, Escape quit,\n"
+           "                P or Pause pause (as does leaving the window), then any key goes on\n"
            "  Death screen  type three initials, Enter save, any key back to the title\n"
-           "  Anywhere      F11 switches between the window and full screen\n"
+           "  Anywhere      F11 switches between the window and full screen, M mutes the sound\n"
+           "                (but for initials)\n"
            "\n"
            "The picture keeps its proportions in a window of any size: it is scaled to fit and\n"
            "centred, with black bars on the sides left over.\n";

@@ -1,6 +1,7 @@
 #include "game/core/ScreenFlow.hpp"
 
 #include "game/level/LevelFlow.hpp"
+#include "game/owl/ForestKeys.hpp"
 #include "game/owl/Hero.hpp"
 #include "game/screens/GameOver.hpp"
 #include "game/screens/TitleScreen.hpp"
@@ -10,7 +11,10 @@ namespace nivlet {
 // Every object made here is owned by the world from its construction on.
 
 void startRun() {
-    startNewMap(new Hero());
+    auto* owl = new Hero();
+    // The run's pause and arrow keys, beside the owl's own.
+    new ForestKeys(*owl);
+    startNewMap(owl);
 }
 
 void showDeathScreen(const RunTotals& totals) {

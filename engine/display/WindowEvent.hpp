@@ -10,7 +10,8 @@ namespace vq {
 enum class WindowEventKind : int32_t {
     Other,               ///< Anything the input phase ignores (resizing, the wheel, ...).
     Closed,              ///< The window's close button: the game shuts down.
-    FocusLost,           ///< Another window took the focus: no click is pending any more.
+    FocusLost,           ///< Another window took the focus: held keys and buttons let go.
+    FocusGained,         ///< The window has the keyboard focus again.
     KeyPressed,          ///< A key went down.
     KeyReleased,         ///< A key came up.
     MouseButtonPressed,  ///< A mouse button went down.

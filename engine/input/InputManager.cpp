@@ -7,6 +7,8 @@
 #include "engine/events/EventMouse.hpp"
 #include "engine/input/detail/InputManagerAccess.hpp"
 
+#include <algorithm>
+
 namespace vq {
 
 namespace {
@@ -49,6 +51,8 @@ InputManager& InputManager::getInstance() {
 void InputManager::resetButtons() {
     pressTime.fill(steadyNanos());
     held.fill(false);
+    heldKeys.clear();
+    focused = true;
 }
 
 int32_t InputManager::startUp() {
@@ -121,13 +125,16 @@ bool InputManager::handleEvent(const WindowEvent& event, int64_t nowNanos) {
         }
         return false;
     case WindowEventKind::FocusLost:
-        held.fill(false);
+        loseFocus();
+        break;
+    case WindowEventKind::FocusGained:
+        focused = true;
         break;
     case WindowEventKind::KeyPressed:
-        EventManager::getInstance().dispatch(EventKeyboard(event.key, KeyAction::Pressed));
+        pressKey(event.key);
         break;
     case WindowEventKind::KeyReleased:
-        EventManager::getInstance().dispatch(EventKeyboard(event.key, KeyAction::Released));
+        releaseKey(event.key);
         break;
     case WindowEventKind::MouseButtonPressed:
         pressButton(event.button, nowNanos);
@@ -149,6 +156,35 @@ bool InputManager::handleEvent(const WindowEvent& event, int64_t nowNanos) {
         break;
     }
     return true;
+}
+
+void InputManager::pressKey(Key key) {
+    if (std::find(heldKeys.begin(), heldKeys.end(), key) == heldKeys.end()) {
+        heldKeys.push_back(key);
+    }
+    EventManager::getInstance().dispatch(EventKeyboard(key, KeyAction::Pressed));
+}
+
+void InputManager::releaseKey(Key key) {
+    // A release the window reports after focus came back is still passed on: it is harmless to
+    // a subscriber that already had the release made up at the focus loss.
+    heldKeys.erase(std::remove(heldKeys.begin(), heldKeys.end(), key), heldKeys.end());
+    EventManager::getInstance().dispatch(EventKeyboard(key, KeyAction::Released));
+}
+
+void InputManager::loseFocus() {
+    focused = false;
+    held.fill(false);
+    // A key let go in another window never reaches this one, so a subscriber would see it held
+    // for good: it gets its release now. Taken out first, as a subscriber may stop the manager.
+    const std::vector<Key> keys = std::move(heldKeys);
+    heldKeys.clear();
+    for (const Key key : keys) {
+        if (!isStarted()) {
+            return;
+        }
+        EventManager::getInstance().dispatch(EventKeyboard(key, KeyAction::Released));
+    }
 }
 
 void InputManager::pressButton(MouseButton button, int64_t nowNanos) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace vq {
 
@@ -18,7 +19,9 @@ struct InputManagerAccess;
 /// Once per frame turns the window's pending events into keyboard and mouse events: an
 /// EventKeyboard per key press or release, an EventMouse per button press, release or pointer
 /// move (its position in cells), and a click when a button comes up soon enough after it went
-/// down. Held keys are reported once pressed and once released, never repeated.
+/// down. Held keys are reported once pressed and once released, never repeated. When the window
+/// loses the focus, every key still held is reported released there and then, since the window
+/// will not hear of the real release.
 class InputManager : public Manager {
 public:
     /// A press shorter than this, in milliseconds, makes a click when the button comes up.
@@ -41,6 +44,10 @@ public:
 
     /// The click threshold in milliseconds (defaultClickThresholdMs); 0 while stopped.
     int32_t getClickThresholdMs() const { return clickThresholdMs; }
+    /// Whether the window has the keyboard focus, as its focus events last said: true from
+    /// startUp until the focus goes to another window (or the window is minimised), and again
+    /// once it comes back. Events dropped by discardPendingEvents do not change it.
+    bool hasFocus() const { return focused; }
 
     /// What closing the window does, called in the middle of the input phase; the game loop sets
     /// its shut-down here. Without one a close only ends the input phase. Kept across restarts.
@@ -58,12 +65,17 @@ private:
     // the event closed the game (so the caller stops reading) or while stopped.
     bool handleEvent(const WindowEvent& event, int64_t nowNanos);
     void resetButtons();
+    void pressKey(Key key);
+    void releaseKey(Key key);
+    void loseFocus();
     void pressButton(MouseButton button, int64_t nowNanos);
     void releaseButton(MouseButton button, int64_t nowNanos);
 
     std::array<int64_t, 4> pressTime{}; // left, middle, right, other
     std::array<bool, 4> held{};
     int32_t clickThresholdMs = 0;
+    std::vector<Key> heldKeys; // keys down, in the order they went down
+    bool focused = true;
     std::function<void()> closeAction;
 };
 

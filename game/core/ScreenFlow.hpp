@@ -20,7 +20,7 @@ struct RunTotals {
 // here, at the bottom of the game, and defined at its top (game/ScreenFlow.cpp), as the engine
 // meets the game at engine/loop/GameEntry.hpp. The whole game (nivlet_game) links them in.
 
-// A new owl and its first map.
+// A new owl, its forest keys and its first map.
 void startRun();
 // The death screen for the run that just ended.
 void showDeathScreen(const RunTotals& totals);

@@ -54,7 +54,7 @@ Enemy::Enemy() {
 }
 
 int32_t Enemy::eventHandler(const vq::Event& event) {
-    if (event.getType() != vq::stepEvent) {
+    if (event.getType() != vq::stepEvent || paused) {
         return 0;
     }
     ++stepCounter;
@@ -63,6 +63,20 @@ int32_t Enemy::eventHandler(const vq::Event& event) {
         moveRandomly();
     }
     return 1;
+}
+
+void Enemy::setPaused(bool pause) {
+    if (pause == paused) {
+        return;
+    }
+    paused = pause;
+    vq::Animation& animation = getAnimation();
+    if (pause) {
+        wriggleCount = animation.getSlowdownCount();
+        animation.setSlowdownCount(-1);
+    } else {
+        animation.setSlowdownCount(wriggleCount);
+    }
 }
 
 bool Enemy::moveRandomly() {

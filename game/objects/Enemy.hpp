@@ -22,10 +22,15 @@ public:
     int32_t getMoveInterval() const { return moveInterval; }
     void setMoveInterval(int32_t frames) { moveInterval = frames; }
     int32_t getStepCounter() const { return stepCounter; }
+    // A paused bug neither counts frames, steps nor wriggles; it goes on where it stood.
+    void setPaused(bool pause);
+    bool isPaused() const { return paused; }
 
 private:
     int32_t stepCounter = 0;
     int32_t moveInterval = defaultMoveInterval;
+    bool paused = false;
+    int32_t wriggleCount = 0; // the animation's count when the pause froze it
 };
 
 // Creates up to count bugs far from the owl on free cells; returns how many were created.

@@ -30,12 +30,6 @@ constexpr const char* musicLabel = assets::outsideMusic;
 
 Hero::ClockSource clockSource = vq::steadyNanos;
 
-// Seconds since a clock reading, with microsecond resolution.
-double secondsSince(int64_t start) {
-    const int64_t micros = (clockSource() - start) / 1000;
-    return static_cast<double>(micros) / 1'000'000.0;
-}
-
 std::string statusLine(int32_t seeds, int32_t remaining, int32_t moves, int32_t maps,
                        const std::string& levelTime) {
     return "seeds: " + std::to_string(seeds) + "    remaining: " + std::to_string(remaining) +
@@ -96,6 +90,9 @@ int32_t Hero::eventHandler(const vq::Event& event) {
 }
 
 int32_t Hero::handleStep() {
+    if (paused) {
+        return 0;
+    }
     if (framesSinceHop < tapGapFrames) {
         ++framesSinceHop;
     }
@@ -123,12 +120,7 @@ int32_t Hero::handleKeyboard(const vq::Event& event) {
         return 0;
     }
     if (hopKey) {
-        hopHeld = true;
-        holdFrames = 0;
-        if (framesSinceHop >= tapGapFrames) {
-            hop();
-        }
-        return 1;
+        return pressHop() ? 1 : 0;
     }
     if (key == vq::Key::Escape) {
         vq::GameManager& game = vq::GameManager::getInstance();
@@ -138,12 +130,70 @@ int32_t Hero::handleKeyboard(const vq::Event& event) {
         return 1;
     }
     if (key == vq::Key::A || key == vq::Key::D) {
-        ++moves;
-        facing = key == vq::Key::A ? nivlet::turnedLeft(facing) : nivlet::turnedRight(facing);
-        updateFacingFrame();
-        return 1;
+        return turn(key == vq::Key::A) ? 1 : 0;
     }
     return 0;
+}
+
+bool Hero::pressHop() {
+    if (dead || paused) {
+        return false;
+    }
+    hopHeld = true;
+    holdFrames = 0;
+    if (framesSinceHop >= tapGapFrames) {
+        hop();
+    }
+    return true;
+}
+
+void Hero::releaseHop() {
+    hopHeld = false;
+}
+
+bool Hero::turnLeft() {
+    return turn(true);
+}
+
+bool Hero::turnRight() {
+    return turn(false);
+}
+
+bool Hero::turn(bool left) {
+    if (dead || paused) {
+        return false;
+    }
+    ++moves;
+    facing = left ? nivlet::turnedLeft(facing) : nivlet::turnedRight(facing);
+    updateFacingFrame();
+    return true;
+}
+
+void Hero::setPaused(bool pause) {
+    if (pause == paused) {
+        return;
+    }
+    if (pause) {
+        pausedAt = clockSource();
+        paused = true;
+        return;
+    }
+    pausedTotal += clockSource() - pausedAt;
+    paused = false;
+    if (enemiesPending) {
+        enemiesPending = false;
+        spawnLevelEnemies();
+    }
+}
+
+int64_t Hero::playNanos() const {
+    return (paused ? pausedAt : clockSource()) - pausedTotal;
+}
+
+// With microsecond resolution.
+double Hero::secondsSince(int64_t playStart) const {
+    const int64_t micros = (playNanos() - playStart) / 1000;
+    return static_cast<double>(micros) / 1'000'000.0;
 }
 
 void Hero::hop() {
@@ -204,14 +254,23 @@ int32_t Hero::handleCollision(const vq::Event& event) {
 }
 
 int32_t Hero::handleMapGenDone(const vq::Event& event) {
-    levelStart = clockSource();
+    // While paused the level time stands at 0 until play goes on.
+    levelStart = playNanos();
     if (static_cast<const nivlet::EventMapGenDone&>(event).isFailed()) {
         return 0;
     }
+    if (paused) {
+        enemiesPending = true;
+        return 0;
+    }
+    spawnLevelEnemies();
+    return 0;
+}
+
+void Hero::spawnLevelEnemies() {
     const int32_t level = maps + 1;
     nivlet::spawnEnemies(nivlet::enemiesForLevel(level), nivlet::enemyIntervalForLevel(level),
                          this);
-    return 0;
 }
 
 void Hero::die() {

@@ -34,6 +34,12 @@ public:
     int32_t draw() override;
 
     void hop();
+    // The owl's moves as its keys make them, for other keys that stand in for W, A and D. False
+    // when the owl did nothing: it is dead, or paused (a release always counts).
+    bool pressHop();
+    void releaseHop();
+    bool turnLeft();
+    bool turnRight();
     void updateFacingFrame();
     // The status line as it stood at the last draw.
     std::string statusText() const;
@@ -46,12 +52,24 @@ public:
     // Whether the hop key is down and keeps the owl hopping.
     bool isHopHeld() const { return hopHeld; }
 
+    // A paused owl stands still: its hop key does not repeat, its own keys but Escape do nothing,
+    // its level and run times stop, and the bugs of a map finished meanwhile wait until it goes
+    // on. Pausing twice, or going on when not paused, changes nothing.
+    void setPaused(bool pause);
+    bool isPaused() const { return paused; }
+
 private:
     int32_t handleStep();
     int32_t handleKeyboard(const vq::Event& event);
     int32_t handleCollision(const vq::Event& event);
     int32_t handleMapGenDone(const vq::Event& event);
     void die();
+    bool turn(bool left);
+    void spawnLevelEnemies();
+    // The run's own clock: the clock source less the time spent paused, standing still while
+    // paused. Level and run times are measured on it.
+    int64_t playNanos() const;
+    double secondsSince(int64_t playStart) const;
 
     nivlet::Facing facing = nivlet::Facing::Right;
     int32_t moves = 0;
@@ -65,4 +83,8 @@ private:
     int32_t holdFrames = 0;
     int32_t framesSinceHop = tapGapFrames;
     bool suppressMoveSound = false;
+    bool paused = false;
+    int64_t pausedAt = 0;
+    int64_t pausedTotal = 0;
+    bool enemiesPending = false;
 };

@@ -350,6 +350,8 @@ std::optional<WindowEvent> pollWindowEvent(sf::RenderWindow& window) {
         result.kind = WindowEventKind::Closed;
     } else if (event->is<sf::Event::FocusLost>()) {
         result.kind = WindowEventKind::FocusLost;
+    } else if (event->is<sf::Event::FocusGained>()) {
+        result.kind = WindowEventKind::FocusGained;
     } else if (const auto* pressed = event->getIf<sf::Event::KeyPressed>()) {
         result.kind = WindowEventKind::KeyPressed;
         result.key = engineKey(pressed->code);
@@ -382,6 +384,9 @@ std::optional<WindowEvent> pollWindowEvent(sf::RenderWindow& window) {
         break;
     case sf::Event::LostFocus:
         result.kind = WindowEventKind::FocusLost;
+        break;
+    case sf::Event::GainedFocus:
+        result.kind = WindowEventKind::FocusGained;
         break;
     case sf::Event::KeyPressed:
         result.kind = WindowEventKind::KeyPressed;

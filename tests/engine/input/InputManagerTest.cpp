@@ -159,6 +159,121 @@ TEST_F(InputManagerTest, KeysArriveInOrderWithTheirAction) {
     EXPECT_EQ(recorder->seen, expected);
 }
 
+struct FocusCase {
+    const char* name;
+    std::vector<WindowEvent> events;
+    std::vector<Seen> expected;
+    bool focusedAtEnd;
+};
+
+WindowEvent down(Key key) {
+    return keyEvent(WindowEventKind::KeyPressed, key);
+}
+
+WindowEvent up(Key key) {
+    return keyEvent(WindowEventKind::KeyReleased, key);
+}
+
+Seen pressed(Key key) {
+    return keyboard(vq::KeyAction::Pressed, key);
+}
+
+Seen released(Key key) {
+    return keyboard(vq::KeyAction::Released, key);
+}
+
+TEST_F(InputManagerTest, LosingFocusReleasesEveryHeldKey) {
+    const WindowEvent lost = windowEvent(WindowEventKind::FocusLost);
+    const WindowEvent gained = windowEvent(WindowEventKind::FocusGained);
+    const FocusCase cases[] = {
+        {"a held key", {down(Key::W), lost}, {pressed(Key::W), released(Key::W)}, false},
+        {"several held keys, in the order they went down",
+         {down(Key::Space), down(Key::A), down(Key::W), lost},
+         {pressed(Key::Space), pressed(Key::A), pressed(Key::W), released(Key::Space),
+          released(Key::A), released(Key::W)},
+         false},
+        {"a key already let go is not released again",
+         {down(Key::W), down(Key::D), up(Key::W), lost},
+         {pressed(Key::W), pressed(Key::D), released(Key::W), released(Key::D)},
+         false},
+        {"nothing held",
+         {down(Key::Up), up(Key::Up), lost},
+         {pressed(Key::Up), released(Key::Up)},
+         false},
+        {"a second loss releases nothing more",
+         {down(Key::W), lost, lost},
+         {pressed(Key::W), released(Key::W)},
+         false},
+        {"a key reported down twice is released once",
+         {down(Key::W), down(Key::W), lost},
+         {pressed(Key::W), pressed(Key::W), released(Key::W)},
+         false},
+        {"focus back, then the late real release still arrives",
+         {down(Key::W), lost, gained, up(Key::W)},
+         {pressed(Key::W), released(Key::W), released(Key::W)},
+         true},
+        {"a key pressed after focus came back is held anew",
+         {down(Key::W), lost, gained, down(Key::Pause), lost},
+         {pressed(Key::W), released(Key::W), pressed(Key::Pause), released(Key::Pause)},
+         false},
+        {"an unknown key is let go too",
+         {down(Key::Undefined), lost},
+         {pressed(Key::Undefined), released(Key::Undefined)},
+         false},
+        {"focus gained alone", {gained}, {}, true},
+    };
+    for (const FocusCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts from a fresh start-up: focused, with nothing held.
+        input().shutDown();
+        ASSERT_EQ(input().startUp(), 0);
+        EXPECT_TRUE(input().hasFocus());
+        recorder->seen.clear();
+        for (const WindowEvent& event : c.events) {
+            EXPECT_TRUE(vq::InputManagerAccess::handleEvent(input(), event, 0));
+        }
+        EXPECT_EQ(recorder->seen, c.expected);
+        EXPECT_EQ(input().hasFocus(), c.focusedAtEnd);
+    }
+}
+
+TEST_F(InputManagerTest, RestartForgetsHeldKeysAndLostFocus) {
+    vq::InputManagerAccess::handleEvent(input(), down(Key::W), 0);
+    vq::InputManagerAccess::handleEvent(input(), windowEvent(WindowEventKind::FocusLost), 0);
+    vq::InputManagerAccess::handleEvent(input(), down(Key::D), 0);
+    input().shutDown();
+    EXPECT_TRUE(input().hasFocus());
+    ASSERT_EQ(input().startUp(), 0);
+    EXPECT_TRUE(input().hasFocus());
+    recorder->seen.clear();
+    vq::InputManagerAccess::handleEvent(input(), windowEvent(WindowEventKind::FocusLost), 0);
+    EXPECT_TRUE(recorder->seen.empty());
+}
+
+// Stops the input manager when it hears the first release, as a game that ends on a key would.
+class StoppingRecorder : public Recorder {
+public:
+    int32_t eventHandler(const vq::Event& event) override {
+        Recorder::eventHandler(event);
+        const auto* key = dynamic_cast<const vq::EventKeyboard*>(&event);
+        if (key != nullptr && key->getKeyboardAction() == vq::KeyAction::Released) {
+            InputManager::getInstance().shutDown();
+        }
+        return 1;
+    }
+};
+
+TEST_F(InputManagerTest, ReleasesAtFocusLossStopWhenTheManagerStops) {
+    recorder.reset();
+    auto stopping = std::make_unique<StoppingRecorder>();
+    vq::InputManagerAccess::handleEvent(input(), down(Key::W), 0);
+    vq::InputManagerAccess::handleEvent(input(), down(Key::A), 0);
+    vq::InputManagerAccess::handleEvent(input(), windowEvent(WindowEventKind::FocusLost), 0);
+    const std::vector<Seen> expected{pressed(Key::W), pressed(Key::A), released(Key::W)};
+    EXPECT_EQ(stopping->seen, expected);
+    EXPECT_FALSE(input().isStarted());
+}
+
 struct ClickCase {
     const char* name;
     MouseButton button;

@@ -136,4 +136,29 @@ TEST_F(EnemyTest, SpawnerCreatesOnlyAsManyAsFit) {
     }
 }
 
+TEST_F(EnemyTest, APausedBugKeepsItsCountAndGoesOnWhereItStood) {
+    auto* owl = place<Hero>(40, 12);
+    ASSERT_EQ(nivlet::spawnEnemies(1, 9, owl), 1);
+    auto* bug = onlyBug();
+    ASSERT_NE(bug, nullptr);
+    frames(5);
+    bug->setPaused(true);
+    bug->setPaused(true);
+    EXPECT_TRUE(bug->isPaused());
+    const int32_t wriggleFrame = bug->getAnimation().getIndex();
+    EXPECT_EQ(framesUntilMove(bug, 60), 0);
+    EXPECT_EQ(bug->getStepCounter(), 5);
+    EXPECT_EQ(bug->getAnimation().getIndex(), wriggleFrame);
+    EXPECT_EQ(bug->getAnimation().getSlowdownCount(), -1);
+    bug->setPaused(false);
+    EXPECT_EQ(framesUntilMove(bug, 20), 4);
+    // Its wriggle goes on too: both frames show within two slowdowns.
+    bool otherFrame = false;
+    for (int i = 0; i < 20 && !otherFrame; ++i) {
+        frame();
+        otherFrame = bug->getAnimation().getIndex() != wriggleFrame;
+    }
+    EXPECT_TRUE(otherFrame);
+}
+
 } // namespace

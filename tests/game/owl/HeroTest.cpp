@@ -5,6 +5,8 @@
 #include "engine/loop/GameManager.hpp"
 #include "game/PlayFixture.hpp"
 #include "game/level/EventMapGenDone.hpp"
+#include "game/level/LevelFlow.hpp"
+#include "game/level/MapBuilder.hpp"
 #include "game/objects/Enemy.hpp"
 #include "game/objects/MapExit.hpp"
 #include "game/objects/Seed.hpp"
@@ -190,6 +192,134 @@ TEST_F(HeroTest, BugsOfTheLevelAppearOnlyForASuccessfulMap) {
     EXPECT_EQ(count(nivlet::enemyType), 0);
     vq::EventManager::getInstance().dispatch(nivlet::EventMapGenDone());
     EXPECT_EQ(count(nivlet::enemyType), 0); // level 1
+}
+
+// A clock the test moves by hand, to show which stretches of time the owl counts.
+int64_t handClockNanos = 0;
+
+int64_t handClock() {
+    return handClockNanos;
+}
+
+constexpr int64_t second = 1'000'000'000;
+
+class HeroPauseTest : public HeroTest {
+protected:
+    void SetUp() override {
+        HeroTest::SetUp();
+        handClockNanos = 0;
+        Hero::setClockSource(handClock);
+        // The owl took its level start from the frozen clock; start it on this one.
+        vq::EventManager::getInstance().dispatch(nivlet::EventMapGenDone());
+    }
+    std::string levelTime() {
+        frame();
+        const std::string text = owl->statusText();
+        const size_t at = text.find("Level Time: ");
+        return at == std::string::npos ? text : text.substr(at + 12);
+    }
+    // Takes an exit in front of the owl, so the next map is level 2 and has a bug; the map the
+    // exit starts is dropped again, the test sends the map-done event itself.
+    void takeExit() {
+        place<nivlet::MapExit>(42, 12);
+        press(Key::W);
+        ASSERT_EQ(owl->getMaps(), 1);
+        // Gone before its first step, so it never sends a done event of its own.
+        nivlet::clearOldMap();
+        vq::WorldManager::getInstance().update();
+        ASSERT_EQ(count(nivlet::mapBuilderType), 0);
+        frame({{Key::W, KeyAction::Released}});
+        owl->setPosition(vq::Vector(40, 12));
+    }
+};
+
+TEST_F(HeroPauseTest, PausedTimeCountsNeitherInTheLevelNorInTheRun) {
+    handClockNanos = 2 * second;
+    EXPECT_EQ(levelTime(), "2.0 second(s)");
+    owl->setPaused(true);
+    EXPECT_TRUE(owl->isPaused());
+    handClockNanos = 342 * second;
+    EXPECT_EQ(levelTime(), "2.0 second(s)");
+    owl->setPaused(true); // a second pause does not restart the paused stretch
+    handClockNanos = 400 * second;
+    owl->setPaused(false);
+    owl->setPaused(false);
+    EXPECT_EQ(levelTime(), "2.0 second(s)");
+    handClockNanos = 401 * second + second / 2;
+    EXPECT_EQ(levelTime(), "3.5 second(s)");
+
+    place<nivlet::Tree>(42, 12);
+    press(Key::W);
+    auto screens = vq::WorldManager::getInstance().objectsByType(gameOverType);
+    ASSERT_EQ(screens.count(), 1);
+    EXPECT_DOUBLE_EQ(static_cast<GameOver*>(screens.at(0))->getRunTime(), 3.5);
+}
+
+TEST_F(HeroPauseTest, APausedOwlNeitherHopsNorTurnsButEscapeStillQuits) {
+    press(Key::W);
+    EXPECT_EQ(column(), 42);
+    owl->setPaused(true);
+    frames(30); // W is still held
+    EXPECT_EQ(column(), 42);
+    const std::vector<Key> ignored{Key::W, Key::Space, Key::A, Key::D};
+    for (Key key : ignored) {
+        EXPECT_EQ(owl->eventHandler(vq::EventKeyboard(key, KeyAction::Pressed)), 0);
+        frames(3);
+    }
+    EXPECT_FALSE(owl->pressHop());
+    EXPECT_FALSE(owl->turnLeft());
+    EXPECT_FALSE(owl->turnRight());
+    EXPECT_EQ(column(), 42);
+    EXPECT_EQ(owl->getFacing(), Hero::facingRight);
+    EXPECT_EQ(owl->getMoves(), 1);
+    // Letting go while paused is heard, so the owl does not hop on afterwards.
+    frame({{Key::W, KeyAction::Released}});
+    owl->setPaused(false);
+    frames(12);
+    EXPECT_EQ(column(), 42);
+
+    owl->setPaused(true);
+    press(Key::Escape);
+    EXPECT_TRUE(vq::GameManager::getInstance().isGameOver());
+}
+
+TEST_F(HeroPauseTest, HeldHopGoesOnFromWhereItStoodAfterAPause) {
+    press(Key::W);
+    frames(4);
+    owl->setPaused(true);
+    frames(20);
+    owl->setPaused(false);
+    frame();
+    EXPECT_EQ(column(), 42);
+    frame(); // the sixth counted frame
+    EXPECT_EQ(column(), 44);
+}
+
+TEST_F(HeroPauseTest, BugsOfAMapFinishedWhilePausedWaitForPlayToGoOn) {
+    takeExit();
+    owl->setPaused(true);
+    handClockNanos = 10 * second;
+    vq::EventManager::getInstance().dispatch(nivlet::EventMapGenDone());
+    frames(3);
+    EXPECT_EQ(count(nivlet::enemyType), 0);
+    handClockNanos = 50 * second;
+    EXPECT_EQ(levelTime(), "0.0 second(s)");
+    owl->setPaused(false);
+    EXPECT_EQ(count(nivlet::enemyType), 1);
+    handClockNanos = 51 * second;
+    EXPECT_EQ(levelTime(), "1.0 second(s)");
+    // Going on again later spawns nothing more.
+    owl->setPaused(true);
+    owl->setPaused(false);
+    EXPECT_EQ(count(nivlet::enemyType), 1);
+}
+
+TEST_F(HeroPauseTest, AFailedMapWhilePausedLeavesNoBugsToSpawn) {
+    takeExit();
+    owl->setPaused(true);
+    vq::EventManager::getInstance().dispatch(nivlet::EventMapGenDone({"boom"}));
+    owl->setPaused(false);
+    EXPECT_EQ(count(nivlet::enemyType), 0);
 }
 
 } // namespace
