@@ -230,7 +230,7 @@ TEST_F(InputManagerTest, LosingFocusReleasesEveryHeldKey) {
         EXPECT_TRUE(input().hasFocus());
         recorder->seen.clear();
         for (const WindowEvent& event : c.events) {
-            EXPECT_TRUE(vq::InputManagerAccess::handleEvent(input(), event, 0));
+            EXPECT_TRUE(vq::detail::InputManagerAccess::handleEvent(input(), event, 0));
         }
         EXPECT_EQ(recorder->seen, c.expected);
         EXPECT_EQ(input().hasFocus(), c.focusedAtEnd);
@@ -238,15 +238,15 @@ TEST_F(InputManagerTest, LosingFocusReleasesEveryHeldKey) {
 }
 
 TEST_F(InputManagerTest, RestartForgetsHeldKeysAndLostFocus) {
-    vq::InputManagerAccess::handleEvent(input(), down(Key::W), 0);
-    vq::InputManagerAccess::handleEvent(input(), windowEvent(WindowEventKind::FocusLost), 0);
-    vq::InputManagerAccess::handleEvent(input(), down(Key::D), 0);
+    vq::detail::InputManagerAccess::handleEvent(input(), down(Key::W), 0);
+    vq::detail::InputManagerAccess::handleEvent(input(), windowEvent(WindowEventKind::FocusLost), 0);
+    vq::detail::InputManagerAccess::handleEvent(input(), down(Key::D), 0);
     input().shutDown();
     EXPECT_TRUE(input().hasFocus());
     ASSERT_EQ(input().startUp(), 0);
     EXPECT_TRUE(input().hasFocus());
     recorder->seen.clear();
-    vq::InputManagerAccess::handleEvent(input(), windowEvent(WindowEventKind::FocusLost), 0);
+    vq::detail::InputManagerAccess::handleEvent(input(), windowEvent(WindowEventKind::FocusLost), 0);
     EXPECT_TRUE(recorder->seen.empty());
 }
 
@@ -266,9 +266,9 @@ public:
 TEST_F(InputManagerTest, ReleasesAtFocusLossStopWhenTheManagerStops) {
     recorder.reset();
     auto stopping = std::make_unique<StoppingRecorder>();
-    vq::InputManagerAccess::handleEvent(input(), down(Key::W), 0);
-    vq::InputManagerAccess::handleEvent(input(), down(Key::A), 0);
-    vq::InputManagerAccess::handleEvent(input(), windowEvent(WindowEventKind::FocusLost), 0);
+    vq::detail::InputManagerAccess::handleEvent(input(), down(Key::W), 0);
+    vq::detail::InputManagerAccess::handleEvent(input(), down(Key::A), 0);
+    vq::detail::InputManagerAccess::handleEvent(input(), windowEvent(WindowEventKind::FocusLost), 0);
     const std::vector<Seen> expected{pressed(Key::W), pressed(Key::A), released(Key::W)};
     EXPECT_EQ(stopping->seen, expected);
     EXPECT_FALSE(input().isStarted());

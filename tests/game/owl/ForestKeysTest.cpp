@@ -67,7 +67,7 @@ protected:
     void windowFrame(const std::vector<WindowEvent>& events) {
         vq::GameManager::getInstance().frameWork([&events] {
             for (const WindowEvent& event : events) {
-                vq::InputManagerAccess::handleEvent(vq::InputManager::getInstance(), event, 0);
+                vq::detail::InputManagerAccess::handleEvent(vq::InputManager::getInstance(), event, 0);
             }
         });
     }
