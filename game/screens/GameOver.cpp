@@ -7,6 +7,7 @@
 #include "game/core/ScreenFlow.hpp"
 #include "game/core/Subscriptions.hpp"
 #include "game/screens/HighScores.hpp"
+#include "game/screens/MuteToggle.hpp"
 #include "game/screens/ScreenText.hpp"
 
 #include <cctype>
@@ -113,6 +114,9 @@ int32_t GameOver::handleKeyboard(const vq::Event& event) {
         return 0;
     }
     if (!askingInitials) {
+        if (keyboard.getKey() == nivlet::muteKey) {
+            return 0;
+        }
         returnRequested = true;
         return 1;
     }

@@ -44,7 +44,7 @@ int32_t MuteToggle::eventHandler(const vq::Event& event) {
         return 0;
     }
     const auto& keyboard = static_cast<const vq::EventKeyboard&>(event);
-    if (keyboard.getKeyboardAction() != vq::KeyAction::Pressed || keyboard.getKey() != vq::Key::M ||
+    if (keyboard.getKeyboardAction() != vq::KeyAction::Pressed || keyboard.getKey() != muteKey ||
         initialsAreTyped()) {
         return 0;
     }

@@ -10,6 +10,7 @@
 #include "game/core/ScreenFlow.hpp"
 #include "game/core/Subscriptions.hpp"
 #include "game/screens/HighScores.hpp"
+#include "game/screens/MuteToggle.hpp"
 #include "game/screens/ScreenText.hpp"
 
 #include <array>
@@ -68,6 +69,9 @@ int32_t TitleScreen::handleKeyboard(const vq::Event& event) {
         return 0;
     }
     if (showingControls || showingHighScores) {
+        if (keyboard.getKey() == nivlet::muteKey) {
+            return 0;
+        }
         showingControls = false;
         showingHighScores = false;
         return 1;

@@ -2,6 +2,7 @@
 
 #include "game/PlayFixture.hpp"
 
+#include "engine/world/WorldManager.hpp"
 #include "game/owl/Hero.hpp"
 #include "game/screens/GameOver.hpp"
 #include "game/screens/HighScores.hpp"
@@ -82,9 +83,37 @@ TEST_F(MuteToggleTest, MIsALetterWhileTheDeathScreenTakesInitials) {
     ASSERT_FALSE(screen->isAskingInitials());
     EXPECT_FALSE(resources().isMuted());
 
-    // The table is saved; M is no letter any more.
+    // The table is saved; M is no letter any more, and it mutes without leaving the screen.
     press(Key::M);
+    frames(2);
     EXPECT_TRUE(resources().isMuted());
+    EXPECT_EQ(vq::WorldManager::getInstance().objectsByType("GameOver").count(), 1);
+}
+
+TEST_F(MuteToggleTest, MMutesWithoutLeavingTheTitlesViews) {
+    struct View {
+        Key opens;
+        bool (TitleScreen::*showing)() const;
+    };
+    const View views[] = {{Key::C, &TitleScreen::isShowingControls},
+                          {Key::H, &TitleScreen::isShowingHighScores}};
+    for (const View& view : views) {
+        SCOPED_TRACE(static_cast<int>(view.opens));
+        auto* title = new TitleScreen();
+        press(view.opens);
+        frames(2);
+        ASSERT_TRUE((title->*view.showing)());
+        const bool mutedBefore = resources().isMuted();
+        press(Key::M);
+        frames(2);
+        EXPECT_NE(resources().isMuted(), mutedBefore);
+        EXPECT_TRUE((title->*view.showing)());
+        press(Key::Space);
+        frames(2);
+        EXPECT_FALSE((title->*view.showing)());
+        vq::WorldManager::getInstance().markForDelete(title);
+        frames(1);
+    }
 }
 
 } // namespace
