@@ -6,7 +6,7 @@
 //   add NAME SEEDS LEVELS TIME  saves a run as the death screen does; prints its rank
 //   check                       exit 0 for a table the game could have written, 1 otherwise
 // Exit codes: 0 done, 1 the table is not valid or the run could not be saved, 2 bad usage.
-#include "game/screens/HighScores.hpp"
+#include "game/scores/HighScoreStore.hpp"
 
 #include <cstdint>
 #include <ostream>

@@ -1,7 +1,7 @@
 // Two games saving into one table at the same time, with the saves held at chosen points so the
 // orders that lose a table can be forced instead of waited for.
-#include "game/screens/HighScores.hpp"
-#include "game/screens/detail/HighScoresAccess.hpp"
+#include "game/scores/HighScoreStore.hpp"
+#include "game/scores/detail/HighScoresAccess.hpp"
 
 #include "engine/core/LogManager.hpp"
 #include "game/FileTestSupport.hpp"
