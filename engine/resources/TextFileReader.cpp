@@ -29,6 +29,9 @@ TextFileReader::OpenResult TextFileReader::open(const std::string& path) {
     const int opened = openForReading(path);
     if (opened < 0) {
         lastError = errno;
+        if (lastError == EISDIR) {
+            return OpenResult::NotRegular;
+        }
         return lastError == ENOENT || lastError == ENOTDIR ? OpenResult::Missing
                                                            : OpenResult::Unreadable;
     }

@@ -31,6 +31,13 @@ int openForReading(const std::string& path) {
         errno = ENOENT;
         return -1;
     }
+    // A folder cannot be opened as a file here at all; say so, as Linux opens it and then finds
+    // it is not a regular file.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        errno = EISDIR;
+        return -1;
+    }
     return ::_wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
