@@ -26,7 +26,11 @@ bool NativeDisplay::open(std::string& reason) {
     const HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                        GetModuleHandleW(nullptr), nullptr);
     if (probe == nullptr) {
-        reason = "no desktop to open a window on (error " + std::to_string(GetLastError()) + ")";
+        const DWORD error = GetLastError();
+        reason = "no desktop to open a window on";
+        if (error != 0) {
+            reason += " (error " + std::to_string(error) + ")";
+        }
         return false;
     }
     const HDC context = GetDC(probe);
