@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace vq {
 
@@ -57,7 +58,20 @@ void NativeDisplay::close() {
     connection = nullptr;
 }
 
-void NativeDisplay::watch(uint64_t /*windowHandle*/) {}
+void NativeDisplay::watch(uint64_t windowHandle) {
+    // The program's own icon (resource 1, the owl in nivlet) on the title bar and the task bar;
+    // the window library's window class has none. A program without one keeps Windows' default.
+    const HINSTANCE program = GetModuleHandleW(nullptr);
+    const auto window = reinterpret_cast<HWND>(static_cast<uintptr_t>(windowHandle));
+    for (const auto& [which, metric] :
+         {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
+        const int edge = GetSystemMetrics(metric);
+        const HANDLE icon = LoadImageW(program, MAKEINTRESOURCEW(1), IMAGE_ICON, edge, edge, 0);
+        if (icon != nullptr) {
+            SendMessageW(window, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
+        }
+    }
+}
 
 bool NativeDisplay::takeRepaintRequest() {
     return false;
