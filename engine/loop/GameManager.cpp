@@ -10,13 +10,12 @@
 #include "engine/input/InputManager.hpp"
 #include "engine/loop/FrameTiming.hpp"
 #include "engine/loop/detail/GameManagerAccess.hpp"
+#include "engine/loop/detail/SystemTimer.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/world/WorldManager.hpp"
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 namespace vq {
@@ -78,8 +77,9 @@ int32_t GameManager::startUp(bool appendLog) {
         setStarted(false);
         return -1;
     }
-    // On Linux the sleep below is already accurate to about a millisecond; no timer resolution
-    // needs raising.
+    // So that the loop's sleep ends within about a millisecond of its time.
+    raiseTimerResolution();
+    timerRaised = true;
 
     // Closing the window stops the whole engine at once, in the middle of the frame; the rest of
     // that frame finds every manager stopped.
@@ -101,6 +101,7 @@ int32_t GameManager::startUp(bool appendLog) {
             shutDownStarted(startedHere);
             setStarted(false);
             LogManager::getInstance().shutDown();
+            restoreTimer();
             return -1;
         }
         startedHere.push_back(manager);
@@ -115,6 +116,14 @@ void GameManager::shutDown() {
     shutDownManagers();
     setStarted(false);
     LogManager::getInstance().shutDown();
+    restoreTimer();
+}
+
+void GameManager::restoreTimer() {
+    if (timerRaised) {
+        restoreTimerResolution();
+        timerRaised = false;
+    }
 }
 
 void GameManager::run() {
@@ -140,9 +149,7 @@ void GameManager::frame() {
     const int64_t workNanos = steadyNanos() - frameStart;
     lastStepMicros = static_cast<int32_t>(workNanos / 1000);
     const int64_t sleepMs = frameSleepMillis(frameTimeMs, workNanos);
-    if (sleepMs > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
-    }
+    sleepMillis(sleepMs);
     const int64_t now = steadyNanos();
     lastFrameMicros = (now - lastFrameEnd) / 1000;
     lastFrameEnd = now;

@@ -70,6 +70,8 @@ private:
     // The loop, ending after maxFrames frames unless that is negative.
     void run(int64_t maxFrames);
     void frame();
+    // Gives back the 1 ms timer tick that startUp asked for, once.
+    void restoreTimer();
 
     bool gameOver = true;
     int32_t frameTimeMs = 0;
@@ -77,6 +79,7 @@ private:
     int64_t lastFrameMicros = 0;
     int64_t lastFrameEnd;
     int64_t stepCount = 0;
+    bool timerRaised = false;
 };
 
 } // namespace vq

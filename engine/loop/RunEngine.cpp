@@ -2,6 +2,7 @@
 #include "engine/loop/GameEntry.hpp"
 #include "engine/loop/GameManager.hpp"
 #include "engine/loop/detail/RunEngineHook.hpp"
+#include "engine/loop/detail/StartingConsole.hpp"
 
 #include <cstdio>
 
@@ -12,6 +13,7 @@ int detail::runEngine(const std::function<StartStatus()>& startGame,
     GameManager& game = GameManager::getInstance();
     if (game.startUp(false) != 0) {
         // The failed start-up has already closed the log, so the player learns why only here.
+        useStartingConsole();
         std::fprintf(stderr, "Error starting game manager!\n%s\n", game.getFailureReason().c_str());
         game.shutDown();
         return 1;

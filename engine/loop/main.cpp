@@ -1,5 +1,7 @@
 #include "engine/loop/GameEntry.hpp"
+#include "engine/loop/detail/StartingConsole.hpp"
 
 int main(int argc, char* argv[]) {
+    vq::useStartingConsole();
     return vq::runGame(argc, argv);
 }

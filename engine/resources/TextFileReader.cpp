@@ -1,8 +1,9 @@
 #include "engine/resources/TextFileReader.hpp"
 
+#include "engine/resources/detail/FileOpening.hpp"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,10 +26,12 @@ void TextFileReader::close() {
 TextFileReader::OpenResult TextFileReader::open(const std::string& path) {
     close();
     lastError = 0;
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    const int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int opened = openForReading(path);
     if (opened < 0) {
         lastError = errno;
+        if (lastError == EISDIR) {
+            return OpenResult::NotRegular;
+        }
         return lastError == ENOENT || lastError == ENOTDIR ? OpenResult::Missing
                                                            : OpenResult::Unreadable;
     }
@@ -41,10 +44,6 @@ TextFileReader::OpenResult TextFileReader::open(const std::string& path) {
     if (!S_ISREG(status.st_mode)) {
         ::close(opened);
         return OpenResult::NotRegular;
-    }
-    const int flags = ::fcntl(opened, F_GETFL);
-    if (flags >= 0) {
-        ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK);
     }
     descriptor = opened;
     ended = false;

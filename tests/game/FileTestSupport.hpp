@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/LogManager.hpp"
+#include "support/TestPlatform.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,10 @@ namespace filetest {
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "nivlet-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
+        folder = testsupport::makeTempFolder("nivlet-");
+        if (folder.empty()) {
             ADD_FAILURE() << "cannot create a temporary folder";
         }
-        folder = pattern;
     }
     ~TempFolder() {
         std::error_code ignored;

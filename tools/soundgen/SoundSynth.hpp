@@ -333,14 +333,15 @@ inline int writeAllSounds(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (!std::filesystem::is_directory(folder)) {
-        std::fprintf(stderr, "nivlet-soundgen: cannot create the folder %s\n", folder.c_str());
+        std::fprintf(stderr, "nivlet-soundgen: cannot create the folder %s\n",
+                     folder.string().c_str());
         return static_cast<int>(soundFiles().size());
     }
     int failures = 0;
     for (const SoundFile& file : soundFiles()) {
         if (!tools::saveMonoSamples(folder / file.name, file.make(), sampleRate)) {
             std::fprintf(stderr, "nivlet-soundgen: cannot write %s\n",
-                         (folder / file.name).c_str());
+                         (folder / file.name).string().c_str());
             ++failures;
         }
     }

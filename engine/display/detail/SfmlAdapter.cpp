@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <type_traits>
 
 namespace vq {
 
@@ -242,14 +244,27 @@ bool sizeRenderTexture(sf::RenderTexture& texture, int32_t widthPixels, int32_t 
 #endif
 }
 
+namespace {
+
+// An X11 window is a number, a Windows one (HWND) a pointer; either travels as 64 bits.
+template <typename Handle> uint64_t handleBits(Handle handle) {
+    if constexpr (std::is_pointer_v<Handle>) {
+        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(handle));
+    } else {
+        return static_cast<uint64_t>(handle);
+    }
+}
+
+} // namespace
+
 uint64_t nativeHandle(const sf::RenderWindow& window) {
     // Asking for the position is a round trip on the library's own connection, so the server
     // has then received every request made before it, the window's creation included.
     static_cast<void>(window.getPosition());
 #if SFML_VERSION_MAJOR >= 3
-    return static_cast<uint64_t>(window.getNativeHandle());
+    return handleBits(window.getNativeHandle());
 #else
-    return static_cast<uint64_t>(window.getSystemHandle());
+    return handleBits(window.getSystemHandle());
 #endif
 }
 

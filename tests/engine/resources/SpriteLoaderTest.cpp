@@ -3,83 +3,23 @@
 #include "engine/display/Color.hpp"
 #include "engine/resources/ResourceManager.hpp"
 
+#include "SpriteLoaderFixture.hpp"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path spriteFolder = "sprites";
-const std::string validSprite = "1\n3\n1\n0\nred\nabc\n";
-
-std::string readFileFrom(const fs::path& path, std::streamoff offset) {
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(offset);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class SpriteLoaderTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        vq::ResourceManager::getInstance().shutDown();
-        vq::LogManager::getInstance().shutDown();
-        ASSERT_EQ(vq::LogManager::getInstance().startUp(false), 0);
-        vq::LogManager::getInstance().setFlushEachEntry(true);
-        ASSERT_EQ(resources.startUp(), 0);
-        fs::remove_all(spriteFolder);
-        fs::create_directory(spriteFolder);
-    }
-
-    void TearDown() override {
-        resources.shutDown();
-        vq::LogManager::getInstance().setFlushEachEntry(false);
-        vq::LogManager::getInstance().shutDown();
-        fs::remove_all(spriteFolder);
-    }
-
-    static std::string writeSprite(const std::string& name, const std::string& content) {
-        const fs::path path = spriteFolder / name;
-        std::ofstream out(path, std::ios::binary);
-        out << content;
-        return path.string();
-    }
-
-    static std::streamoff logSize() {
-        return static_cast<std::streamoff>(fs::file_size(vq::LogManager::fileName));
-    }
-
-    // Loads and returns the message of the one log entry the load wrote (the text after "> ").
-    std::string loadAndReadEntry(const std::string& fileName, const std::string& label,
-                                 int32_t& result) {
-        const std::streamoff before = logSize();
-        result = resources.loadSprite(fileName, label);
-        const std::string written = readFileFrom(vq::LogManager::fileName, before);
-        const std::string prefix = "<log number: ";
-        EXPECT_EQ(written.compare(0, prefix.size(), prefix), 0) << written;
-        EXPECT_EQ(written.find("\n" + prefix), std::string::npos) << "more than one entry";
-        const size_t start = written.find("> ");
-        if (start == std::string::npos || written.empty() || written.back() != '\n') {
-            ADD_FAILURE() << "no complete entry in: " << written;
-            return "";
-        }
-        return written.substr(start + 2, written.size() - start - 3);
-    }
-
-    vq::ResourceManager& resources = vq::ResourceManager::getInstance();
-};
+using spriteloadertest::spriteFolder;
+using spriteloadertest::SpriteLoaderTest;
+using spriteloadertest::validSprite;
 
 struct LoadCase {
     const char* name;
@@ -422,31 +362,6 @@ TEST_F(SpriteLoaderTest, UnreadableFileIsReported) {
         EXPECT_EQ(loadAndReadEntry(file, "gone", result),
                   "loading: gone from: " + file + "\nload error: asset file could not be loaded!");
         EXPECT_EQ(result, -1);
-        EXPECT_EQ(resources.spriteCount(), 0);
-    }
-}
-
-TEST_F(SpriteLoaderTest, FifoOrDeviceIsRefusedWithoutWaiting) {
-    const fs::path fifo = spriteFolder / "pipe.sprite";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    for (const std::string& file : {fifo.string(), std::string("/dev/null")}) {
-        SCOPED_TRACE(file);
-        std::future<std::string> entry = std::async(std::launch::async, [&] {
-            int32_t result = 0;
-            std::string text = loadAndReadEntry(file, "special", result);
-            EXPECT_EQ(result, -1);
-            return text;
-        });
-        if (entry.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
-            ADD_FAILURE() << "the load is still waiting";
-            // Lets a load blocked on the FIFO go on, so the test ends.
-            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (writer >= 0) {
-                ::close(writer);
-            }
-        }
-        EXPECT_EQ(entry.get(), "loading: special from: " + file +
-                                   "\nload error: asset file could not be loaded!");
         EXPECT_EQ(resources.spriteCount(), 0);
     }
 }

@@ -1,0 +1,7 @@
+#include "engine/loop/detail/StartingConsole.hpp"
+
+namespace vq {
+
+void useStartingConsole() {}
+
+} // namespace vq

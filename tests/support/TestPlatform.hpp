@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace testsupport {
+
+// What the test programs need from the system and do differently on Linux and Windows.
+
+// Keeps the software GL driver loaded for the whole run where the leak checker needs it.
+void pinSoftwareGlDriver();
+
+// A new, empty folder under the system's temporary folder, its name starting with `prefix`;
+// empty when none could be made.
+std::filesystem::path makeTempFolder(const std::string& prefix);
+
+// Makes `target` show what `source` holds: a symbolic link on Linux, a copy on Windows, where
+// links need rights a player's account does not have.
+void shareInto(const std::filesystem::path& source, const std::filesystem::path& target);
+
+} // namespace testsupport
