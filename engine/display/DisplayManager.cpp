@@ -26,6 +26,9 @@
 
 namespace vq {
 
+// The display's private helpers are this file's working vocabulary.
+using namespace detail;
+
 namespace {
 
 constexpr size_t backgroundVertices = 6;
@@ -742,7 +745,7 @@ bool DisplayManager::openWindowForMode(bool borderless) {
         rect = openingRect(impl->native, impl->frameGuess);
     }
     std::unique_ptr<sf::RenderWindow> window =
-        vq::openWindow(rect.width, rect.height, title, rect.left, rect.top, borderless);
+        detail::openWindow(rect.width, rect.height, title, rect.left, rect.top, borderless);
     if (!window) {
         return false;
     }
@@ -752,7 +755,7 @@ bool DisplayManager::openWindowForMode(bool borderless) {
     impl->window = std::move(window);
     impl->window->setMouseCursorVisible(false);
     impl->window->setVerticalSyncEnabled(true);
-    vq::setKeyRepeat(*impl->window, keyRepeat);
+    detail::setKeyRepeat(*impl->window, keyRepeat);
     const uint64_t handle = nativeHandle(*impl->window);
     impl->native.setWindowClass(handle, impl->windowClass);
     if (impl->icon) {
@@ -1182,7 +1185,7 @@ void DisplayManager::setWindowClass(const std::string& name) {
 void DisplayManager::setKeyRepeat(bool enabled) {
     keyRepeat = enabled;
     if (isStarted()) {
-        vq::setKeyRepeat(*impl->window, enabled);
+        detail::setKeyRepeat(*impl->window, enabled);
     }
 }
 
@@ -1203,15 +1206,15 @@ Vector DisplayManager::cellAtWindowPixel(int32_t x, int32_t y) const {
     return Vector(point.x / cellWidth, point.y / cellHeight);
 }
 
-sf::RenderWindow* DisplayManagerAccess::window(const DisplayManager& display) {
+sf::RenderWindow* detail::DisplayManagerAccess::window(const DisplayManager& display) {
     return display.isStarted() ? display.impl->window.get() : nullptr;
 }
 
-size_t DisplayManagerAccess::vertexCount(const DisplayManager& display) {
+size_t detail::DisplayManagerAccess::vertexCount(const DisplayManager& display) {
     return display.impl->used;
 }
 
-ComposedVertex DisplayManagerAccess::vertexAt(const DisplayManager& display, size_t index) {
+ComposedVertex detail::DisplayManagerAccess::vertexAt(const DisplayManager& display, size_t index) {
     ComposedVertex result;
     if (index >= display.impl->used) {
         return result;
@@ -1225,41 +1228,41 @@ ComposedVertex DisplayManagerAccess::vertexAt(const DisplayManager& display, siz
     return result;
 }
 
-void DisplayManagerAccess::discardFrame(DisplayManager& display) {
+void detail::DisplayManagerAccess::discardFrame(DisplayManager& display) {
     display.impl->used = 0;
 }
 
-int32_t DisplayManagerAccess::characterSize(const DisplayManager& display) {
+int32_t detail::DisplayManagerAccess::characterSize(const DisplayManager& display) {
     return display.characterSize;
 }
 
-int64_t DisplayManagerAccess::redrawCount(const DisplayManager& display) {
+int64_t detail::DisplayManagerAccess::redrawCount(const DisplayManager& display) {
     return display.redrawCount;
 }
 
-int64_t DisplayManagerAccess::reusedFrameCount(const DisplayManager& display) {
+int64_t detail::DisplayManagerAccess::reusedFrameCount(const DisplayManager& display) {
     return display.reusedFrameCount;
 }
 
-void DisplayManagerAccess::setFrameShortcuts(DisplayManager& display, bool enabled) {
+void detail::DisplayManagerAccess::setFrameShortcuts(DisplayManager& display, bool enabled) {
     display.frameShortcuts = enabled;
 }
 
-void DisplayManagerAccess::setDrawInPlace(DisplayManager& display, bool allowed) {
+void detail::DisplayManagerAccess::setDrawInPlace(DisplayManager& display, bool allowed) {
     display.impl->frontCopyAllowed = allowed;
     display.impl->backHoldsShown = false;
 }
 
-bool DisplayManagerAccess::drawsInPlace(const DisplayManager& display) {
+bool detail::DisplayManagerAccess::drawsInPlace(const DisplayManager& display) {
     return display.isStarted() && display.frameShortcuts && display.impl->frontCopy &&
            display.impl->frontCopyAllowed;
 }
 
-void DisplayManagerAccess::setClockSource(DisplayManager& display, ClockSource source) {
+void detail::DisplayManagerAccess::setClockSource(DisplayManager& display, ClockSource source) {
     display.clock = source != nullptr ? source : steadyNanos;
 }
 
-std::vector<Rgba> DisplayManagerAccess::readShownPixels(const DisplayManager& display) {
+std::vector<Rgba> detail::DisplayManagerAccess::readShownPixels(const DisplayManager& display) {
     if (!display.isStarted()) {
         return {};
     }
@@ -1269,11 +1272,11 @@ std::vector<Rgba> DisplayManagerAccess::readShownPixels(const DisplayManager& di
                                            static_cast<int32_t>(size.y));
 }
 
-std::optional<WindowEvent> DisplayManagerAccess::pollEvent(DisplayManager& display) {
+std::optional<WindowEvent> detail::DisplayManagerAccess::pollEvent(DisplayManager& display) {
     return display.pollEvent();
 }
 
-void DisplayManagerAccess::setKeyRepeat(DisplayManager& display, bool enabled) {
+void detail::DisplayManagerAccess::setKeyRepeat(DisplayManager& display, bool enabled) {
     display.setKeyRepeat(enabled);
 }
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-namespace vq {
+namespace vq::detail {
 
 namespace {
 
@@ -416,4 +416,4 @@ std::optional<WindowEvent> pollWindowEvent(sf::RenderWindow& window) {
 }
 #endif
 
-} // namespace vq
+} // namespace vq::detail
