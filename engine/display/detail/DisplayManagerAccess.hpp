@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/display/Color.hpp"
+#include "engine/display/DisplayManager.hpp"
 #include "engine/display/WindowEvent.hpp"
 
 #include <cstddef>
@@ -11,10 +12,6 @@
 namespace sf {
 class RenderWindow;
 } // namespace sf
-
-namespace vq {
-class DisplayManager;
-} // namespace vq
 
 namespace vq::detail {
 
