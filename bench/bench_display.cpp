@@ -54,8 +54,8 @@ void composeFullWindow(benchmark::State& state) {
     }
     for (auto _ : state) {
         composeWindow(display);
-        benchmark::DoNotOptimize(vq::DisplayManagerAccess::vertexCount(display));
-        vq::DisplayManagerAccess::discardFrame(display);
+        benchmark::DoNotOptimize(vq::detail::DisplayManagerAccess::vertexCount(display));
+        vq::detail::DisplayManagerAccess::discardFrame(display);
     }
     reportCharacters(state);
 }

@@ -102,8 +102,8 @@ void BM_GameFrame(benchmark::State& state) {
         world.draw();
         state.PauseTiming();
         state.counters["vertices"] =
-            static_cast<double>(vq::DisplayManagerAccess::vertexCount(display));
-        vq::DisplayManagerAccess::discardFrame(display);
+            static_cast<double>(vq::detail::DisplayManagerAccess::vertexCount(display));
+        vq::detail::DisplayManagerAccess::discardFrame(display);
         state.ResumeTiming();
     }
     state.counters["objects"] = world.objectCount();

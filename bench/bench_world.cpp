@@ -88,13 +88,13 @@ void BM_WorldUpdateAndDraw(benchmark::State& state) {
     fillWorld(vq::DisplayManager::windowRows);
     vq::WorldManager& world = vq::WorldManager::getInstance();
     vq::DisplayManager& display = vq::DisplayManager::getInstance();
-    vq::DisplayManagerAccess::discardFrame(display);
+    vq::detail::DisplayManagerAccess::discardFrame(display);
     size_t vertices = 0;
     for (auto _ : state) {
         world.update();
         world.draw();
-        vertices = vq::DisplayManagerAccess::vertexCount(display);
-        vq::DisplayManagerAccess::discardFrame(display);
+        vertices = vq::detail::DisplayManagerAccess::vertexCount(display);
+        vq::detail::DisplayManagerAccess::discardFrame(display);
     }
     state.counters["objects"] = world.objectCount();
     state.counters["chars_per_frame"] = static_cast<double>(vertices) / 12.0;

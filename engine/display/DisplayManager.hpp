@@ -12,6 +12,10 @@
 
 namespace vq {
 
+namespace detail {
+struct DisplayManagerAccess;
+} // namespace detail
+
 /// The program's one window, used as a grid of 115 x 30 character cells on a canvas of 1472 x
 /// 960 pixels. The window may have any size: the canvas is scaled by the same factor across and
 /// down to fit it, centred, with bars of background around it, and its glyphs are rasterised at
@@ -114,7 +118,7 @@ private:
     // The input manager reads the window; a game receives input as events instead.
     friend class InputManager;
     // The engine's own tests and benchmarks look inside through it.
-    friend struct DisplayManagerAccess;
+    friend struct detail::DisplayManagerAccess;
 
     /// The window's oldest pending event in the engine's terms; none when its queue is empty or
     /// the display is stopped. A press of F11 also asks for the switch to or from full screen.

@@ -20,7 +20,7 @@ public:
     static WindowPixels read() {
         WindowPixels picture;
         picture.pixels =
-            vq::DisplayManagerAccess::readShownPixels(vq::DisplayManager::getInstance());
+            vq::detail::DisplayManagerAccess::readShownPixels(vq::DisplayManager::getInstance());
         return picture;
     }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vq {
+namespace vq::detail {
 
 float pixelEdge(float canvasCoordinate, float scale) {
     // A pixel belongs to a rectangle when its centre does, the left (top) edge included; so the
@@ -57,4 +57,4 @@ CanvasPoint canvasPointAt(const CanvasPlacement& placement, int32_t windowX, int
                        static_cast<float>(windowY - placement.top) / placement.scale};
 }
 
-} // namespace vq
+} // namespace vq::detail

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vq {
+namespace vq::detail {
 
 /// Where the fixed-size canvas of the character grid appears in a window of any size: scaled by
 /// the same factor across and down, centred, with bars of background around it. Sizes and
@@ -44,4 +44,4 @@ struct CanvasPoint {
 /// it too, not clamped.
 CanvasPoint canvasPointAt(const CanvasPlacement& placement, int32_t windowX, int32_t windowY);
 
-} // namespace vq
+} // namespace vq::detail

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/display/Color.hpp"
+#include "engine/display/DisplayManager.hpp"
 #include "engine/display/WindowEvent.hpp"
 
 #include <cstddef>
@@ -12,9 +13,7 @@ namespace sf {
 class RenderWindow;
 } // namespace sf
 
-namespace vq {
-
-class DisplayManager;
+namespace vq::detail {
 
 // A composed vertex in the engine's own types: pixels of the canvas as shown (1472 x 960 times the
 // window's scale, from the canvas's top-left corner), colour, glyph-texture pixels.
@@ -72,4 +71,4 @@ struct DisplayManagerAccess {
     static void setKeyRepeat(DisplayManager& display, bool enabled);
 };
 
-} // namespace vq
+} // namespace vq::detail

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vq {
+namespace vq::detail {
 
 int32_t strokesApart(const GlyphCoverage& coverage) {
     constexpr uint8_t covered = 170;
@@ -90,4 +90,4 @@ GlyphQuad glyphQuad(const GlyphMetrics& metrics, int32_t size, float cellWidth, 
     return quad;
 }
 
-} // namespace vq
+} // namespace vq::detail

@@ -9,7 +9,7 @@
 
 // Where a character's rectangles go, in pixels of the canvas as shown: pure arithmetic over the
 // font's glyph metrics and the vertices, with no window or font behind it.
-namespace vq {
+namespace vq::detail {
 
 // Vertices of one rectangle (two triangles).
 constexpr size_t quadVertices = 6;
@@ -86,4 +86,4 @@ inline void writeQuad(sf::Vertex* out, float left, float top, float right, float
 // half texel that smooth sampling blends around it, stays inside the cell.
 GlyphQuad glyphQuad(const GlyphMetrics& metrics, int32_t size, float cellWidth, float cellHeight);
 
-} // namespace vq
+} // namespace vq::detail

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <thread>
 
-namespace vq {
+namespace vq::detail {
 
 #if defined(__linux__)
 
@@ -493,4 +493,4 @@ bool NativeDisplay::copyToFront(const std::vector<PixelRect>& /*rects*/,
 
 #endif
 
-} // namespace vq
+} // namespace vq::detail

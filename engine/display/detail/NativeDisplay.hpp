@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vq {
+namespace vq::detail {
 
 // What the window library does not tell us about the window system: whether its server can be
 // reached at all (SFML aborts the process when it cannot), when the window has to be painted
@@ -92,4 +92,4 @@ private:
     const FrontCopyCalls* frontCopy = nullptr;
 };
 
-} // namespace vq
+} // namespace vq::detail

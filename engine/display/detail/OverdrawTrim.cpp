@@ -2,7 +2,7 @@
 
 #include "engine/display/detail/GlyphGeometry.hpp"
 
-namespace vq {
+namespace vq::detail {
 
 int32_t firstPixel(float e) {
     return static_cast<int32_t>(std::ceil(e - 0.5f));
@@ -120,4 +120,4 @@ void trimOverdraw(const CellGrid& grid, const sf::Vertex* vertices, size_t used,
     }
 }
 
-} // namespace vq
+} // namespace vq::detail

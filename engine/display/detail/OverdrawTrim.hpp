@@ -11,7 +11,7 @@
 
 // Leaving out background rectangles that would only paint background: pure arithmetic over the
 // composed vertices and the cells' pixel edges, with no window behind it.
-namespace vq {
+namespace vq::detail {
 
 // An axis-aligned rectangle in window pixels; empty when it has no area.
 struct Area {
@@ -147,4 +147,4 @@ void trimOverdraw(const CellGrid& grid, const sf::Vertex* vertices, size_t used,
                   const Area& canvasArea, sf::Color background, const ChangedCells* changed,
                   std::vector<Area>& marked, std::vector<sf::Vertex>& drawList);
 
-} // namespace vq
+} // namespace vq::detail

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
-namespace vq {
+namespace vq::detail {
 
 namespace {
 
@@ -431,4 +431,4 @@ std::optional<WindowEvent> pollWindowEvent(sf::RenderWindow& window) {
 }
 #endif
 
-} // namespace vq
+} // namespace vq::detail

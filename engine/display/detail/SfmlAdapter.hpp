@@ -24,7 +24,7 @@ class RenderWindow;
 // Every call whose form differs between SFML releases (window creation, font opening, glyph
 // rectangle fields, event polling, key names) lives behind these functions, so SfmlAdapter.cpp
 // is the one display file that knows which SFML it is built with.
-namespace vq {
+namespace vq::detail {
 
 // The desktop's current video mode, in pixels.
 struct DesktopSize {
@@ -81,4 +81,4 @@ Key engineKey(sf::Keyboard::Key key);
 // The engine's button for a library button; the extra buttons are Undefined.
 MouseButton engineButton(sf::Mouse::Button button);
 
-} // namespace vq
+} // namespace vq::detail

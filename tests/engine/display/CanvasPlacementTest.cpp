@@ -8,7 +8,7 @@
 
 namespace {
 
-using vq::CanvasPlacement;
+using vq::detail::CanvasPlacement;
 
 constexpr int32_t canvasWidth = 1472;
 constexpr int32_t canvasHeight = 960;
@@ -38,7 +38,7 @@ TEST(CanvasPlacementTest, CanvasIsScaledEvenlyAndCentredWithBars) {
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.windowWidth) + " x " + std::to_string(c.windowHeight));
         const CanvasPlacement placed =
-            vq::placeCanvas(c.windowWidth, c.windowHeight, canvasWidth, canvasHeight);
+            vq::detail::placeCanvas(c.windowWidth, c.windowHeight, canvasWidth, canvasHeight);
         EXPECT_FLOAT_EQ(placed.scale, c.scale);
         EXPECT_EQ(placed.left, c.left);
         EXPECT_EQ(placed.top, c.top);
@@ -52,7 +52,7 @@ TEST(CanvasPlacementTest, OddWindowSizesNeverStretchOrOverflow) {
     for (int32_t width = 184; width <= 4000; width += 37) {
         for (int32_t height = 120; height <= 2500; height += 41) {
             const CanvasPlacement placed =
-                vq::placeCanvas(width, height, canvasWidth, canvasHeight);
+                vq::detail::placeCanvas(width, height, canvasWidth, canvasHeight);
             ASSERT_LE(placed.width, width) << width << " x " << height;
             ASSERT_LE(placed.height, height) << width << " x " << height;
             ASSERT_GE(placed.left, 0);
@@ -67,8 +67,8 @@ TEST(CanvasPlacementTest, OddWindowSizesNeverStretchOrOverflow) {
 }
 
 TEST(CanvasPlacementTest, TinyOrEmptyWindowKeepsAUsableScale) {
-    const CanvasPlacement placed = vq::placeCanvas(0, 0, canvasWidth, canvasHeight);
-    EXPECT_FLOAT_EQ(placed.scale, vq::minimumCanvasScale);
+    const CanvasPlacement placed = vq::detail::placeCanvas(0, 0, canvasWidth, canvasHeight);
+    EXPECT_FLOAT_EQ(placed.scale, vq::detail::minimumCanvasScale);
     EXPECT_GT(placed.width, 0);
     EXPECT_GT(placed.height, 0);
 }
@@ -91,17 +91,18 @@ TEST(CanvasPlacementTest, OpeningScaleIsOneThenWholeMultiplesThenTheFractionThat
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-        EXPECT_FLOAT_EQ(vq::openingScale(c.width, c.height, canvasWidth, canvasHeight), c.scale);
+        EXPECT_FLOAT_EQ(vq::detail::openingScale(c.width, c.height, canvasWidth, canvasHeight),
+                        c.scale);
     }
 }
 
 TEST(CanvasPlacementTest, CellEdgesAreWholePixelsThatTileTheCanvas) {
     for (const float scale : {0.75f, 1.0f, 1.125f, 1.5f, 2.0f, 0.6897f}) {
         SCOPED_TRACE("scale " + std::to_string(scale));
-        float previous = vq::pixelEdge(0.0f, scale);
+        float previous = vq::detail::pixelEdge(0.0f, scale);
         EXPECT_EQ(previous, 0.0f);
         for (int column = 1; column <= 115; ++column) {
-            const float edge = vq::pixelEdge(12.8f * static_cast<float>(column), scale);
+            const float edge = vq::detail::pixelEdge(12.8f * static_cast<float>(column), scale);
             EXPECT_EQ(edge, std::floor(edge));
             // Each cell is as wide as the scale makes it, rounded one way or the other.
             EXPECT_GE(edge - previous, std::floor(12.8f * scale));
@@ -109,13 +110,13 @@ TEST(CanvasPlacementTest, CellEdgesAreWholePixelsThatTileTheCanvas) {
             previous = edge;
         }
         // The last cell ends where the canvas does.
-        EXPECT_EQ(previous, vq::pixelEdge(static_cast<float>(canvasWidth), scale));
+        EXPECT_EQ(previous, vq::detail::pixelEdge(static_cast<float>(canvasWidth), scale));
     }
     // At scale 1 an edge takes exactly the pixels whose centres lie beyond it.
-    EXPECT_EQ(vq::pixelEdge(12.8f, 1.0f), 13.0f);
-    EXPECT_EQ(vq::pixelEdge(12.4f, 1.0f), 12.0f);
-    EXPECT_EQ(vq::pixelEdge(12.5f, 1.0f), 12.0f);
-    EXPECT_EQ(vq::pixelEdge(12.6f, 1.0f), 13.0f);
+    EXPECT_EQ(vq::detail::pixelEdge(12.8f, 1.0f), 13.0f);
+    EXPECT_EQ(vq::detail::pixelEdge(12.4f, 1.0f), 12.0f);
+    EXPECT_EQ(vq::detail::pixelEdge(12.5f, 1.0f), 12.0f);
+    EXPECT_EQ(vq::detail::pixelEdge(12.6f, 1.0f), 13.0f);
 }
 
 TEST(CanvasPlacementTest, WindowPixelsMapBackToCanvasPixelsThroughScaleAndBars) {
@@ -124,17 +125,17 @@ TEST(CanvasPlacementTest, WindowPixelsMapBackToCanvasPixelsThroughScaleAndBars) 
           PlacementCase{1800, 600, 0.625f, 440, 0, 0, 0},
           PlacementCase{1472, 1500, 1.0f, 0, 270, 0, 0}}) {
         const CanvasPlacement placed =
-            vq::placeCanvas(c.windowWidth, c.windowHeight, canvasWidth, canvasHeight);
+            vq::detail::placeCanvas(c.windowWidth, c.windowHeight, canvasWidth, canvasHeight);
         const auto x = static_cast<int32_t>(std::lround(c.left + 64 * c.scale));
         const auto y = static_cast<int32_t>(std::lround(c.top + 48 * c.scale));
-        const vq::CanvasPoint point = vq::canvasPointAt(placed, x, y);
+        const vq::detail::CanvasPoint point = vq::detail::canvasPointAt(placed, x, y);
         EXPECT_FLOAT_EQ(point.x, 64.0f);
         EXPECT_FLOAT_EQ(point.y, 48.0f);
     }
     // Over a bar: outside the canvas, not clamped to its edge.
-    const CanvasPlacement wide = vq::placeCanvas(1800, 600, canvasWidth, canvasHeight);
-    EXPECT_FLOAT_EQ(vq::canvasPointAt(wide, 40, 0).x, -640.0f);
-    EXPECT_FLOAT_EQ(vq::canvasPointAt(wide, 1799, 599).x, 1359.0f / 0.625f);
+    const CanvasPlacement wide = vq::detail::placeCanvas(1800, 600, canvasWidth, canvasHeight);
+    EXPECT_FLOAT_EQ(vq::detail::canvasPointAt(wide, 40, 0).x, -640.0f);
+    EXPECT_FLOAT_EQ(vq::detail::canvasPointAt(wide, 1799, 599).x, 1359.0f / 0.625f);
 }
 
 } // namespace

@@ -28,20 +28,21 @@ DisplayManager& display() {
 }
 
 sf::RenderWindow* window() {
-    return vq::DisplayManagerAccess::window(display());
+    return vq::detail::DisplayManagerAccess::window(display());
 }
 
 // The whole cell a character was drawn in, read back from the top-left corner of its
 // background, which lies on the whole pixel nearest the cell's corner.
 Vector cellOfBackground(size_t firstVertex) {
-    const vq::ComposedVertex corner = vq::DisplayManagerAccess::vertexAt(display(), firstVertex);
+    const vq::detail::ComposedVertex corner =
+        vq::detail::DisplayManagerAccess::vertexAt(display(), firstVertex);
     return Vector(std::round(corner.x / cellW), std::round(corner.y / cellH));
 }
 
 // Cells of a frame made only of glyphs (12 vertices per character).
 std::vector<Vector> glyphCells() {
     std::vector<Vector> cells;
-    for (size_t i = 0; i < vq::DisplayManagerAccess::vertexCount(display()); i += 12) {
+    for (size_t i = 0; i < vq::detail::DisplayManagerAccess::vertexCount(display()); i += 12) {
         cells.push_back(cellOfBackground(i));
     }
     return cells;
@@ -58,7 +59,8 @@ void expectQuad(size_t first, float left, float top, float right, float bottom,
     const float vs[6] = {texTop, texTop, texBottom, texBottom, texTop, texBottom};
     for (size_t i = 0; i < 6; ++i) {
         SCOPED_TRACE("vertex " + std::to_string(first + i));
-        const vq::ComposedVertex vertex = vq::DisplayManagerAccess::vertexAt(display(), first + i);
+        const vq::detail::ComposedVertex vertex =
+            vq::detail::DisplayManagerAccess::vertexAt(display(), first + i);
         EXPECT_NEAR(vertex.x, xs[i], tolerance);
         EXPECT_NEAR(vertex.y, ys[i], tolerance);
         EXPECT_NEAR(vertex.u, us[i], tolerance);
@@ -92,11 +94,11 @@ TEST(DisplayManagerStopped, QueriesAndDrawingReportStopped) {
     EXPECT_EQ(display().drawText(Vector(1, 1), "AB", Justification::Left, vq::White), -1);
     EXPECT_EQ(display().drawText(Vector(1, 1), "", Justification::Left, vq::White), 0);
     EXPECT_EQ(display().swapBuffers(), -1);
-    EXPECT_EQ(vq::DisplayManagerAccess::vertexCount(display()), 0u);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display()), 0u);
     EXPECT_EQ(window(), nullptr);
     // No window, so no queue to read and no key repeat to switch.
-    vq::DisplayManagerAccess::setKeyRepeat(display(), true);
-    EXPECT_FALSE(vq::DisplayManagerAccess::pollEvent(display()).has_value());
+    vq::detail::DisplayManagerAccess::setKeyRepeat(display(), true);
+    EXPECT_FALSE(vq::detail::DisplayManagerAccess::pollEvent(display()).has_value());
 }
 
 TEST_F(DisplayManagerTest, GridIsSetWhileStartedAndClearedByShutDown) {
@@ -119,7 +121,7 @@ TEST_F(DisplayManagerTest, GridIsSetWhileStartedAndClearedByShutDown) {
     EXPECT_EQ(display().charWidth(), 1.0f);
     EXPECT_EQ(display().charHeight(), 1.0f);
     EXPECT_EQ(window(), nullptr);
-    EXPECT_EQ(vq::DisplayManagerAccess::vertexCount(display()), 0u);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display()), 0u);
 
     ASSERT_EQ(display().startUp(), 0);
     EXPECT_EQ(display().getColumns(), 115);
@@ -128,14 +130,14 @@ TEST_F(DisplayManagerTest, GridIsSetWhileStartedAndClearedByShutDown) {
 TEST_F(DisplayManagerTest, CharacterIsItsCellsBackgroundAndAGlyphFittedToTheCell) {
     // A font of our own, asked for the same first glyph, packs it at the same texture spot.
     sf::Font font;
-    ASSERT_TRUE(vq::openFontFile(font, DisplayManager::defaultFontFile));
-    const vq::GlyphMetrics glyph = vq::boldGlyph(font, 'A', 25);
+    ASSERT_TRUE(vq::detail::openFontFile(font, DisplayManager::defaultFontFile));
+    const vq::detail::GlyphMetrics glyph = vq::detail::boldGlyph(font, 'A', 25);
     ASSERT_GT(glyph.textureWidth, 0.0f);
     ASSERT_GT(glyph.advance, cellW);
 
     ASSERT_EQ(display().drawChar(Vector(10, 5), 'A', vq::Yellow), 0);
-    ASSERT_EQ(vq::DisplayManagerAccess::vertexCount(display()), 12u);
-    EXPECT_EQ(vq::DisplayManagerAccess::characterSize(display()), 25);
+    ASSERT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display()), 12u);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::characterSize(display()), 25);
 
     // The background's edges on whole pixels: 128 to 141 across, 160 to 192 down.
     const float left = cellW * 10;
@@ -144,8 +146,10 @@ TEST_F(DisplayManagerTest, CharacterIsItsCellsBackgroundAndAGlyphFittedToTheCell
 
     // The glyph's texels with a margin of one, on the baseline 25 pixels below the cell's top,
     // unscaled from top to bottom and narrowed across to fit the cell.
-    const vq::ComposedVertex glyphLeftTop = vq::DisplayManagerAccess::vertexAt(display(), 6);
-    const vq::ComposedVertex glyphRightBottom = vq::DisplayManagerAccess::vertexAt(display(), 11);
+    const vq::detail::ComposedVertex glyphLeftTop =
+        vq::detail::DisplayManagerAccess::vertexAt(display(), 6);
+    const vq::detail::ComposedVertex glyphRightBottom =
+        vq::detail::DisplayManagerAccess::vertexAt(display(), 11);
     const float glyphLeft = glyphLeftTop.x;
     const float glyphRight = glyphRightBottom.x;
     expectQuad(
@@ -165,14 +169,16 @@ TEST_F(DisplayManagerTest, EveryGlyphOfTheFontLiesInsideItsCell) {
     // glyph; the glyph and the half texel around it that smooth sampling still reaches must lie
     // inside the cell.
     for (int code = 32; code < 256; ++code) {
-        vq::DisplayManagerAccess::discardFrame(display());
+        vq::detail::DisplayManagerAccess::discardFrame(display());
         display().drawChar(Vector(3, 4), static_cast<char>(code), vq::White);
-        if (vq::DisplayManagerAccess::vertexCount(display()) < 12u) {
+        if (vq::detail::DisplayManagerAccess::vertexCount(display()) < 12u) {
             continue;
         }
         SCOPED_TRACE(code);
-        const vq::ComposedVertex topLeft = vq::DisplayManagerAccess::vertexAt(display(), 6);
-        const vq::ComposedVertex bottomRight = vq::DisplayManagerAccess::vertexAt(display(), 11);
+        const vq::detail::ComposedVertex topLeft =
+            vq::detail::DisplayManagerAccess::vertexAt(display(), 6);
+        const vq::detail::ComposedVertex bottomRight =
+            vq::detail::DisplayManagerAccess::vertexAt(display(), 11);
         const float pixelsPerTexel = (bottomRight.x - topLeft.x) / (bottomRight.u - topLeft.u);
         EXPECT_GE(topLeft.x + pixelsPerTexel / 2, cellW * 3 - tolerance);
         EXPECT_LE(bottomRight.x - pixelsPerTexel / 2, cellW * 4 + tolerance);
@@ -185,21 +191,23 @@ TEST_F(DisplayManagerTest, SameCharacterElsewhereIsTheSameGlyphMoved) {
     display().drawChar(Vector(3, 2), 'g', vq::White);
     display().drawChar(Vector(4, 2), 'M', vq::White);
     display().drawChar(Vector(7.5f, 9), 'g', vq::White);
-    ASSERT_EQ(vq::DisplayManagerAccess::vertexCount(display()), 36u);
+    ASSERT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display()), 36u);
 
     const float dx = cellW * 4.5f;
     const float dy = cellH * 7;
     for (size_t i = 6; i < 12; ++i) {
-        const vq::ComposedVertex first = vq::DisplayManagerAccess::vertexAt(display(), i);
-        const vq::ComposedVertex again = vq::DisplayManagerAccess::vertexAt(display(), i + 24);
+        const vq::detail::ComposedVertex first =
+            vq::detail::DisplayManagerAccess::vertexAt(display(), i);
+        const vq::detail::ComposedVertex again =
+            vq::detail::DisplayManagerAccess::vertexAt(display(), i + 24);
         EXPECT_NEAR(again.x - first.x, dx, tolerance);
         EXPECT_NEAR(again.y - first.y, dy, tolerance);
         EXPECT_EQ(again.u, first.u);
         EXPECT_EQ(again.v, first.v);
     }
     // A different character uses a different part of the glyph texture.
-    EXPECT_NE(vq::DisplayManagerAccess::vertexAt(display(), 18).u,
-              vq::DisplayManagerAccess::vertexAt(display(), 6).u);
+    EXPECT_NE(vq::detail::DisplayManagerAccess::vertexAt(display(), 18).u,
+              vq::detail::DisplayManagerAccess::vertexAt(display(), 6).u);
 }
 
 struct CountCase {
@@ -224,9 +232,9 @@ TEST_F(DisplayManagerTest, VertexCountsFollowCharacterAndBounds) {
     };
     for (const CountCase& c : cases) {
         SCOPED_TRACE(c.name);
-        vq::DisplayManagerAccess::discardFrame(display());
+        vq::detail::DisplayManagerAccess::discardFrame(display());
         EXPECT_EQ(display().drawChar(c.position, c.ch, vq::White), 0);
-        EXPECT_EQ(vq::DisplayManagerAccess::vertexCount(display()), c.vertices);
+        EXPECT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display()), c.vertices);
     }
 }
 
@@ -247,11 +255,12 @@ TEST_F(DisplayManagerTest, GlyphColourComesFromTheTableWithFallbackAndCustom) {
     };
     for (const ColorCase& c : cases) {
         SCOPED_TRACE(c.color);
-        vq::DisplayManagerAccess::discardFrame(display());
+        vq::detail::DisplayManagerAccess::discardFrame(display());
         display().drawChar(Vector(1, 1), '#', c.color);
-        ASSERT_EQ(vq::DisplayManagerAccess::vertexCount(display()), 12u);
-        EXPECT_EQ(vq::DisplayManagerAccess::vertexAt(display(), 0).color, (vq::Rgba{0, 0, 0, 255}));
-        EXPECT_EQ(vq::DisplayManagerAccess::vertexAt(display(), 11).color, c.expected);
+        ASSERT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display()), 12u);
+        EXPECT_EQ(vq::detail::DisplayManagerAccess::vertexAt(display(), 0).color,
+                  (vq::Rgba{0, 0, 0, 255}));
+        EXPECT_EQ(vq::detail::DisplayManagerAccess::vertexAt(display(), 11).color, c.expected);
     }
 }
 
@@ -290,7 +299,7 @@ TEST_F(DisplayManagerTest, TextLinesAreJustifiedOneByOne) {
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.name);
-        vq::DisplayManagerAccess::discardFrame(display());
+        vq::detail::DisplayManagerAccess::discardFrame(display());
         EXPECT_EQ(display().drawText(c.position, c.text, c.justification, vq::White), 0);
         const std::vector<Vector> cells = glyphCells();
         ASSERT_EQ(cells.size(), c.cells.size());
@@ -303,7 +312,7 @@ TEST_F(DisplayManagerTest, TextLinesAreJustifiedOneByOne) {
 
 TEST_F(DisplayManagerTest, SpacesInTextPaintBackgroundOnly) {
     EXPECT_EQ(display().drawText(Vector(0, 0), "a  b", Justification::Left, vq::White), 0);
-    ASSERT_EQ(vq::DisplayManagerAccess::vertexCount(display()), 12u + 6u + 6u + 12u);
+    ASSERT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display()), 12u + 6u + 6u + 12u);
     EXPECT_EQ(cellOfBackground(12), Vector(1, 0));
     EXPECT_EQ(cellOfBackground(18), Vector(2, 0));
     EXPECT_EQ(cellOfBackground(24), Vector(3, 0));
@@ -312,7 +321,7 @@ TEST_F(DisplayManagerTest, SpacesInTextPaintBackgroundOnly) {
 TEST_F(DisplayManagerTest, TextReportsTheLastCharacterResult) {
     // Every character lies outside the window: each drawChar returns 0 and draws nothing.
     EXPECT_EQ(display().drawText(Vector(-10, 2), "abc", Justification::Left, vq::White), 0);
-    EXPECT_EQ(vq::DisplayManagerAccess::vertexCount(display()), 0u);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display()), 0u);
     display().shutDown();
     EXPECT_EQ(display().drawText(Vector(1, 2), "abc", Justification::Left, vq::White), -1);
 }
@@ -328,10 +337,10 @@ struct CameraCase {
 TEST_F(DisplayManagerTest, ViewRelativeCharactersAreShiftedByTheCurrentView) {
     // Without a view nothing moves, relative or not.
     for (bool relative : {true, false}) {
-        vq::DisplayManagerAccess::discardFrame(display());
+        vq::detail::DisplayManagerAccess::discardFrame(display());
         display().setViewRelative(relative);
         display().drawChar(Vector(10, 5), 'x', vq::White);
-        ASSERT_EQ(vq::DisplayManagerAccess::vertexCount(display()), 12u);
+        ASSERT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display()), 12u);
         EXPECT_EQ(cellOfBackground(0), Vector(10, 5));
     }
 
@@ -343,10 +352,10 @@ TEST_F(DisplayManagerTest, ViewRelativeCharactersAreShiftedByTheCurrentView) {
     };
     for (const CameraCase& c : cases) {
         SCOPED_TRACE(c.name);
-        vq::DisplayManagerAccess::discardFrame(display());
+        vq::detail::DisplayManagerAccess::discardFrame(display());
         display().setViewRelative(c.viewRelative);
         EXPECT_EQ(display().drawChar(c.position, 'x', vq::White), 0);
-        ASSERT_EQ(vq::DisplayManagerAccess::vertexCount(display()), c.drawn ? 12u : 0u);
+        ASSERT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display()), c.drawn ? 12u : 0u);
         if (c.drawn) {
             EXPECT_EQ(cellOfBackground(0), c.shownAt);
         }
@@ -356,13 +365,13 @@ TEST_F(DisplayManagerTest, ViewRelativeCharactersAreShiftedByTheCurrentView) {
 TEST_F(DisplayManagerTest, SwapShowsTheFrameAndStartsAnEmptyOne) {
     EXPECT_EQ(display().swapBuffers(), 0);
     display().drawText(Vector(0, 0), "frame one", Justification::Left, vq::Green);
-    EXPECT_GT(vq::DisplayManagerAccess::vertexCount(display()), 0u);
+    EXPECT_GT(vq::detail::DisplayManagerAccess::vertexCount(display()), 0u);
     EXPECT_EQ(display().swapBuffers(), 0);
-    EXPECT_EQ(vq::DisplayManagerAccess::vertexCount(display()), 0u);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display()), 0u);
     // Only blanks: the frame still draws with the glyph texture of the one size.
     display().drawText(Vector(0, 0), "   ", Justification::Left, vq::Green);
     EXPECT_EQ(display().swapBuffers(), 0);
-    EXPECT_EQ(vq::DisplayManagerAccess::vertexCount(display()), 0u);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display()), 0u);
 }
 
 TEST(DisplayManagerFont, MissingFontClosesTheWindowAndSaysWhy) {

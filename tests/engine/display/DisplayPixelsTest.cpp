@@ -52,13 +52,13 @@ class DisplayPixelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fakeNanos = 5'000'000'000;
-        vq::DisplayManagerAccess::setClockSource(display(), fakeClock);
+        vq::detail::DisplayManagerAccess::setClockSource(display(), fakeClock);
         ASSERT_EQ(vq::CameraManager::getInstance().startUp(), 0);
         ASSERT_EQ(display().startUp(), 0) << display().getFailureReason();
     }
     void TearDown() override {
-        vq::DisplayManagerAccess::setClockSource(display(), nullptr);
-        vq::DisplayManagerAccess::setFrameShortcuts(display(), true);
+        vq::detail::DisplayManagerAccess::setClockSource(display(), nullptr);
+        vq::detail::DisplayManagerAccess::setFrameShortcuts(display(), true);
         display().setCustomColor(0);
         display().shutDown();
         vq::CameraManager::getInstance().shutDown();
@@ -149,11 +149,11 @@ TEST_F(DisplayPixelsTest, LaterCharacterInTheSameCellHidesAllOfTheEarlierOne) {
 }
 
 TEST_F(DisplayPixelsTest, ReusedAndRedrawnFramesShowTheFrameDrawnWhole) {
-    vq::DisplayManagerAccess::setFrameShortcuts(display(), false);
+    vq::detail::DisplayManagerAccess::setFrameShortcuts(display(), false);
     composeBusyFrame(0);
     const WindowPixels whole = show();
     ASSERT_TRUE(whole.valid());
-    vq::DisplayManagerAccess::setFrameShortcuts(display(), true);
+    vq::detail::DisplayManagerAccess::setFrameShortcuts(display(), true);
 
     composeBusyFrame(1);
     const WindowPixels other = show();
@@ -161,17 +161,17 @@ TEST_F(DisplayPixelsTest, ReusedAndRedrawnFramesShowTheFrameDrawnWhole) {
 
     // Redrawn through the kept picture of the canvas, whose blending may round a channel the
     // other way.
-    const int64_t redraws = vq::DisplayManagerAccess::redrawCount(display());
+    const int64_t redraws = vq::detail::DisplayManagerAccess::redrawCount(display());
     composeBusyFrame(0);
     const WindowPixels redrawn = show();
-    EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws + 1);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::redrawCount(display()), redraws + 1);
     EXPECT_LE(redrawn.largestChannelDifference(whole), 1);
 
-    const int64_t reused = vq::DisplayManagerAccess::reusedFrameCount(display());
+    const int64_t reused = vq::detail::DisplayManagerAccess::reusedFrameCount(display());
     composeBusyFrame(0);
     const WindowPixels kept = show();
-    EXPECT_EQ(vq::DisplayManagerAccess::reusedFrameCount(display()), reused + 1);
-    EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws + 1);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::reusedFrameCount(display()), reused + 1);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::redrawCount(display()), redraws + 1);
     EXPECT_EQ(kept.differences(redrawn), 0u);
 }
 
@@ -188,10 +188,10 @@ TEST_F(DisplayPixelsTest, SparseFramesWithShortcutsMatchTheWholeDraw) {
         display().drawChar(Vector(60.4f, 20), ' ', vq::Orange);
         display().drawChar(Vector(0, 0), 'A', vq::White);
     };
-    vq::DisplayManagerAccess::setFrameShortcuts(display(), false);
+    vq::detail::DisplayManagerAccess::setFrameShortcuts(display(), false);
     compose();
     const WindowPixels whole = show();
-    vq::DisplayManagerAccess::setFrameShortcuts(display(), true);
+    vq::detail::DisplayManagerAccess::setFrameShortcuts(display(), true);
     display().drawChar(Vector(1, 1), '.', vq::White);
     show();
     compose();
@@ -204,31 +204,31 @@ TEST_F(DisplayPixelsTest, UnchangedFrameIsKeptUntilASecondHasPassed) {
     };
     compose(vq::White);
     display().swapBuffers();
-    const int64_t redraws = vq::DisplayManagerAccess::redrawCount(display());
+    const int64_t redraws = vq::detail::DisplayManagerAccess::redrawCount(display());
     for (int i = 0; i < 5; ++i) {
         compose(vq::White);
         display().swapBuffers();
     }
-    EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws);
-    EXPECT_EQ(vq::DisplayManagerAccess::reusedFrameCount(display()), 5);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::redrawCount(display()), redraws);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::reusedFrameCount(display()), 5);
 
     // One colour differs: drawn.
     compose(vq::Yellow);
     display().swapBuffers();
-    EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws + 1);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::redrawCount(display()), redraws + 1);
 
     // An empty frame after a full one is a change; the next empty one is not.
     display().swapBuffers();
     display().swapBuffers();
-    EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws + 2);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::redrawCount(display()), redraws + 2);
 
     // Until a second after the last redraw the picture is kept; then it is drawn again anyway.
     fakeNanos += 999'999'999;
     display().swapBuffers();
-    EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws + 2);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::redrawCount(display()), redraws + 2);
     fakeNanos += 1;
     display().swapBuffers();
-    EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws + 3);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::redrawCount(display()), redraws + 3);
 }
 
 TEST_F(DisplayPixelsTest, WindowShownAgainIsRepaintedWithTheSameFrame) {
@@ -240,17 +240,18 @@ TEST_F(DisplayPixelsTest, WindowShownAgainIsRepaintedWithTheSameFrame) {
     ASSERT_GT(before.inkIn(20, 5, 0, 0, 12.8f * 10, 32), 0);
 
     // Unmapping throws the window's content away; mapping it again asks for a repaint.
-    sf::RenderWindow* window = vq::DisplayManagerAccess::window(display());
+    sf::RenderWindow* window = vq::detail::DisplayManagerAccess::window(display());
     window->setVisible(false);
     window->setVisible(true);
-    const int64_t redraws = vq::DisplayManagerAccess::redrawCount(display());
+    const int64_t redraws = vq::detail::DisplayManagerAccess::redrawCount(display());
     WindowPixels after;
-    for (int frame = 0; frame < 5 && vq::DisplayManagerAccess::redrawCount(display()) == redraws;
+    for (int frame = 0;
+         frame < 5 && vq::detail::DisplayManagerAccess::redrawCount(display()) == redraws;
          ++frame) {
         compose();
         after = show();
     }
-    EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws + 1);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::redrawCount(display()), redraws + 1);
     EXPECT_EQ(after.differences(before), 0u);
 }
 

@@ -84,7 +84,7 @@ class DisplayScaleTest : public ::testing::TestWithParam<float> {
 protected:
     void SetUp() override {
         fakeNanos = 5'000'000'000;
-        vq::DisplayManagerAccess::setClockSource(display(), fakeClock);
+        vq::detail::DisplayManagerAccess::setClockSource(display(), fakeClock);
         ASSERT_EQ(vq::CameraManager::getInstance().startUp(), 0);
         ASSERT_EQ(display().startUp(), 0) << display().getFailureReason();
         std::string reason;
@@ -97,16 +97,16 @@ protected:
     }
     void TearDown() override {
         native.close();
-        vq::DisplayManagerAccess::setClockSource(display(), nullptr);
-        vq::DisplayManagerAccess::setFrameShortcuts(display(), true);
-        vq::DisplayManagerAccess::setDrawInPlace(display(), true);
+        vq::detail::DisplayManagerAccess::setClockSource(display(), nullptr);
+        vq::detail::DisplayManagerAccess::setFrameShortcuts(display(), true);
+        vq::detail::DisplayManagerAccess::setDrawInPlace(display(), true);
         display().setCustomColor(0);
         display().shutDown();
         vq::CameraManager::getInstance().shutDown();
     }
 
     int32_t canvasPixels(float canvasLength) const {
-        return static_cast<int32_t>(vq::pixelEdge(canvasLength, scale));
+        return static_cast<int32_t>(vq::detail::pixelEdge(canvasLength, scale));
     }
 
     // The whole pixels of a cell of the canvas as the window shows it at the top-left corner.
@@ -118,12 +118,12 @@ protected:
     // Resizes the window at the screen's top-left corner and waits until the window system
     // and the library have both taken the size in.
     static bool resizeWindow(int32_t width, int32_t height) {
-        sf::RenderWindow* window = vq::DisplayManagerAccess::window(display());
+        sf::RenderWindow* window = vq::detail::DisplayManagerAccess::window(display());
         window->setPosition(sf::Vector2i(0, 0));
         window->setSize(sf::Vector2u(static_cast<unsigned>(width), static_cast<unsigned>(height)));
         for (int attempt = 0; attempt < 50; ++attempt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            while (vq::DisplayManagerAccess::pollEvent(display())) {
+            while (vq::detail::DisplayManagerAccess::pollEvent(display())) {
             }
             const sf::Vector2u size = window->getSize();
             if (attempt >= 5 && size.x == static_cast<unsigned>(width) &&
@@ -136,18 +136,18 @@ protected:
 
     Picture show() {
         display().swapBuffers();
-        const sf::RenderWindow* window = vq::DisplayManagerAccess::window(display());
-        const vq::DesktopSize screen = vq::desktopSize();
+        const sf::RenderWindow* window = vq::detail::DisplayManagerAccess::window(display());
+        const vq::detail::DesktopSize screen = vq::detail::desktopSize();
         Picture picture;
         picture.width = std::min(static_cast<int32_t>(window->getSize().x), screen.width);
         picture.height = std::min(static_cast<int32_t>(window->getSize().y), screen.height);
         picture.pixels =
-            native.readPixels(vq::nativeHandle(*window), picture.width, picture.height);
+            native.readPixels(vq::detail::nativeHandle(*window), picture.width, picture.height);
         EXPECT_TRUE(picture.valid()) << "the window could not be read back";
         return picture;
     }
 
-    vq::NativeDisplay native;
+    vq::detail::NativeDisplay native;
     float scale = 1.0f;
 };
 
@@ -212,16 +212,17 @@ TEST_P(DisplayScaleTest, CellBackgroundsTileOnWholePixelsWithoutGapOrOverlap) {
                                vq::White);
         }
     }
-    ASSERT_EQ(vq::DisplayManagerAccess::vertexCount(display()),
+    ASSERT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display()),
               static_cast<size_t>(6 * DisplayManager::windowColumns * DisplayManager::windowRows));
     std::string faults;
     for (int row = 0; row < DisplayManager::windowRows; ++row) {
         for (int column = 0; column < DisplayManager::windowColumns; ++column) {
             const size_t first =
                 6 * static_cast<size_t>(row * DisplayManager::windowColumns + column);
-            const vq::ComposedVertex topLeft = vq::DisplayManagerAccess::vertexAt(display(), first);
-            const vq::ComposedVertex bottomRight =
-                vq::DisplayManagerAccess::vertexAt(display(), first + 5);
+            const vq::detail::ComposedVertex topLeft =
+                vq::detail::DisplayManagerAccess::vertexAt(display(), first);
+            const vq::detail::ComposedVertex bottomRight =
+                vq::detail::DisplayManagerAccess::vertexAt(display(), first + 5);
             const PixelBox cell = cellBox(static_cast<float>(column), static_cast<float>(row));
             // The cell to the right starts where this one ends, and the one below likewise.
             const PixelBox right = cellBox(static_cast<float>(column + 1), static_cast<float>(row));
@@ -243,11 +244,11 @@ TEST_P(DisplayScaleTest, CellBackgroundsTileOnWholePixelsWithoutGapOrOverlap) {
     }
     EXPECT_EQ(faults, "");
     // The last cell ends where the canvas and, here, the window end.
-    const vq::ComposedVertex last = vq::DisplayManagerAccess::vertexAt(
-        display(), vq::DisplayManagerAccess::vertexCount(display()) - 1);
+    const vq::detail::ComposedVertex last = vq::detail::DisplayManagerAccess::vertexAt(
+        display(), vq::detail::DisplayManagerAccess::vertexCount(display()) - 1);
     EXPECT_EQ(last.x, static_cast<float>(canvasPixels(1472)));
     EXPECT_EQ(last.y, static_cast<float>(canvasPixels(960)));
-    vq::DisplayManagerAccess::discardFrame(display());
+    vq::detail::DisplayManagerAccess::discardFrame(display());
 }
 
 TEST_P(DisplayScaleTest, LaterCharacterInTheSameCellHidesAllOfTheEarlierOne) {
@@ -305,16 +306,16 @@ TEST_P(DisplayScaleTest, ChangedFramesMatchTheFrameDrawnWhole) {
     };
     for (const Way way : {Way{"through the kept picture", false, 1}, Way{"in place", true, 0}}) {
         SCOPED_TRACE(way.name);
-        vq::DisplayManagerAccess::setDrawInPlace(display(), way.inPlace);
-        vq::DisplayManagerAccess::setFrameShortcuts(display(), false);
+        vq::detail::DisplayManagerAccess::setDrawInPlace(display(), way.inPlace);
+        vq::detail::DisplayManagerAccess::setFrameShortcuts(display(), false);
         composeBusyFrame(0);
         const Picture whole = show();
         ASSERT_TRUE(whole.valid());
-        vq::DisplayManagerAccess::setFrameShortcuts(display(), true);
-        if (way.inPlace && !vq::DisplayManagerAccess::drawsInPlace(display())) {
+        vq::detail::DisplayManagerAccess::setFrameShortcuts(display(), true);
+        if (way.inPlace && !vq::detail::DisplayManagerAccess::drawsInPlace(display())) {
             GTEST_SKIP() << "this GL driver cannot copy parts of the back buffer to the screen";
         }
-        EXPECT_EQ(vq::DisplayManagerAccess::drawsInPlace(display()), way.inPlace);
+        EXPECT_EQ(vq::detail::DisplayManagerAccess::drawsInPlace(display()), way.inPlace);
 
         // All cells drawn, then most of them changed, then one.
         composeBusyFrame(1);
@@ -325,10 +326,10 @@ TEST_P(DisplayScaleTest, ChangedFramesMatchTheFrameDrawnWhole) {
         display().drawChar(Vector(60, 15), 'Q', vq::Cyan);
         const Picture oneChanged = show();
         composeBusyFrame(0);
-        const int64_t redraws = vq::DisplayManagerAccess::redrawCount(display());
+        const int64_t redraws = vq::detail::DisplayManagerAccess::redrawCount(display());
         EXPECT_LE(largestDifference(show(), whole), way.tolerance);
         EXPECT_GT(largestDifference(oneChanged, whole), 1);
-        EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws + 1);
+        EXPECT_EQ(vq::detail::DisplayManagerAccess::redrawCount(display()), redraws + 1);
 
         // A sparse frame: the changed cells go back to background.
         display().drawText(Vector(3, 3), "W#W#W#\nmwm_|_", vq::Justification::Left, vq::Cyan);
@@ -341,7 +342,7 @@ TEST_P(DisplayScaleTest, ChangedFramesMatchTheFrameDrawnWhole) {
         display().drawChar(Vector(70, 12), '%', vq::Red);
         display().drawText(Vector(10, 8), "ab\ncd", vq::Justification::Left, vq::Green);
         const Picture scattered = show();
-        vq::DisplayManagerAccess::setFrameShortcuts(display(), false);
+        vq::detail::DisplayManagerAccess::setFrameShortcuts(display(), false);
         display().drawText(Vector(3, 3), "W#W#W#\nmwm_|_", vq::Justification::Left, vq::Cyan);
         display().drawChar(Vector(60.4f, 20), 'g', vq::Orange);
         EXPECT_LE(largestDifference(show(), sparse), way.tolerance);
@@ -355,8 +356,8 @@ TEST_P(DisplayScaleTest, ChangedFramesMatchTheFrameDrawnWhole) {
 }
 
 TEST_P(DisplayScaleTest, MousePositionsMapBackToTheSameCells) {
-    const vq::CanvasPlacement placed =
-        vq::placeCanvas(canvasPixels(1472), canvasPixels(960), 1472, 960);
+    const vq::detail::CanvasPlacement placed =
+        vq::detail::placeCanvas(canvasPixels(1472), canvasPixels(960), 1472, 960);
     const Vector cell =
         display().cellAtWindowPixel(placed.left + static_cast<int32_t>(std::lround(64 * scale)),
                                     placed.top + static_cast<int32_t>(std::lround(48 * scale)));
@@ -446,10 +447,10 @@ INSTANTIATE_TEST_SUITE_P(Scales, GlyphStrokesTest,
 // and the frame after the resize is drawn even though it is composed as before.
 TEST(DisplayResizeTest, ResizedWindowIsLetterboxedAndRedrawnAtOnce) {
     fakeNanos = 5'000'000'000;
-    vq::DisplayManagerAccess::setClockSource(display(), fakeClock);
+    vq::detail::DisplayManagerAccess::setClockSource(display(), fakeClock);
     ASSERT_EQ(vq::CameraManager::getInstance().startUp(), 0);
     ASSERT_EQ(display().startUp(), 0) << display().getFailureReason();
-    vq::NativeDisplay native;
+    vq::detail::NativeDisplay native;
     std::string reason;
     ASSERT_TRUE(native.open(reason)) << reason;
     const auto compose = [] {
@@ -462,23 +463,24 @@ TEST(DisplayResizeTest, ResizedWindowIsLetterboxedAndRedrawnAtOnce) {
     display().swapBuffers();
     compose();
     display().swapBuffers();
-    const int64_t redraws = vq::DisplayManagerAccess::redrawCount(display());
+    const int64_t redraws = vq::detail::DisplayManagerAccess::redrawCount(display());
 
-    sf::RenderWindow* window = vq::DisplayManagerAccess::window(display());
+    sf::RenderWindow* window = vq::detail::DisplayManagerAccess::window(display());
     window->setPosition(sf::Vector2i(0, 0));
     window->setSize(sf::Vector2u(1800, 600));
     for (int attempt = 0; attempt < 10; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        while (vq::DisplayManagerAccess::pollEvent(display())) {
+        while (vq::detail::DisplayManagerAccess::pollEvent(display())) {
         }
     }
     ASSERT_EQ(window->getSize(), sf::Vector2u(1800, 600));
     compose();
     display().swapBuffers();
-    EXPECT_EQ(vq::DisplayManagerAccess::redrawCount(display()), redraws + 1);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::redrawCount(display()), redraws + 1);
     EXPECT_FLOAT_EQ(display().getScale(), 0.625f);
 
-    const std::vector<vq::Rgba> pixels = native.readPixels(vq::nativeHandle(*window), 1800, 600);
+    const std::vector<vq::Rgba> pixels =
+        native.readPixels(vq::detail::nativeHandle(*window), 1800, 600);
     ASSERT_EQ(pixels.size(), 1800u * 600u);
     // The canvas spans 920 x 600 pixels from x = 440; the bars beside it stay background, and
     // its first and last columns of cells both show ink.
@@ -505,7 +507,7 @@ TEST(DisplayResizeTest, ResizedWindowIsLetterboxedAndRedrawnAtOnce) {
     EXPECT_LT(display().cellAtWindowPixel(100, 100).x, 0.0f);
 
     native.close();
-    vq::DisplayManagerAccess::setClockSource(display(), nullptr);
+    vq::detail::DisplayManagerAccess::setClockSource(display(), nullptr);
     display().shutDown();
     vq::CameraManager::getInstance().shutDown();
 }
@@ -514,24 +516,24 @@ TEST(DisplayResizeTest, ResizedWindowIsLetterboxedAndRedrawnAtOnce) {
 TEST(DisplayResizeTest, FullScreenCoversTheDesktopAndSwitchesBack) {
     ASSERT_EQ(vq::CameraManager::getInstance().startUp(), 0);
     ASSERT_EQ(display().startUp(), 0) << display().getFailureReason();
-    const sf::Vector2u windowed = vq::DisplayManagerAccess::window(display())->getSize();
+    const sf::Vector2u windowed = vq::detail::DisplayManagerAccess::window(display())->getSize();
     display().setFullScreen(true);
     EXPECT_FALSE(display().isFullScreen());
     display().swapBuffers();
     EXPECT_TRUE(display().isFullScreen());
-    const vq::DesktopSize desktop = vq::desktopSize();
-    sf::RenderWindow* window = vq::DisplayManagerAccess::window(display());
+    const vq::detail::DesktopSize desktop = vq::detail::desktopSize();
+    sf::RenderWindow* window = vq::detail::DisplayManagerAccess::window(display());
     EXPECT_EQ(window->getSize(), sf::Vector2u(static_cast<unsigned>(desktop.width),
                                               static_cast<unsigned>(desktop.height)));
     display().drawChar(Vector(1, 1), 'A', vq::White);
     display().swapBuffers();
     EXPECT_FLOAT_EQ(display().getScale(),
-                    vq::placeCanvas(desktop.width, desktop.height, 1472, 960).scale);
+                    vq::detail::placeCanvas(desktop.width, desktop.height, 1472, 960).scale);
 
     display().setFullScreen(false);
     display().swapBuffers();
     EXPECT_FALSE(display().isFullScreen());
-    EXPECT_EQ(vq::DisplayManagerAccess::window(display())->getSize(), windowed);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::window(display())->getSize(), windowed);
     display().shutDown();
     vq::CameraManager::getInstance().shutDown();
 }

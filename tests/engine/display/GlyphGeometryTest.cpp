@@ -10,8 +10,9 @@
 namespace {
 
 TEST(GlyphGeometryTest, QuadIsTwoTrianglesCornerByCorner) {
-    std::array<sf::Vertex, vq::quadVertices> quad;
-    vq::writeQuad(quad.data(), 1.0f, 2.0f, 3.0f, 4.0f, sf::Color::Red, 10.0f, 20.0f, 30.0f, 40.0f);
+    std::array<sf::Vertex, vq::detail::quadVertices> quad;
+    vq::detail::writeQuad(quad.data(), 1.0f, 2.0f, 3.0f, 4.0f, sf::Color::Red, 10.0f, 20.0f, 30.0f,
+                          40.0f);
     const std::array<std::array<float, 4>, 6> expected{{{1, 2, 10, 20},
                                                         {3, 2, 30, 20},
                                                         {1, 4, 10, 40},
@@ -27,7 +28,7 @@ TEST(GlyphGeometryTest, QuadIsTwoTrianglesCornerByCorner) {
 
 struct GlyphCase {
     const char* name;
-    vq::GlyphMetrics metrics;
+    vq::detail::GlyphMetrics metrics;
     int32_t size;
     float cellWidth;
     float cellHeight;
@@ -44,7 +45,8 @@ class GlyphQuadTest : public testing::TestWithParam<GlyphCase> {};
 // every side, and it keeps its texels on whole pixels down.
 TEST_P(GlyphQuadTest, InkStaysInsideItsCell) {
     const GlyphCase& c = GetParam();
-    const vq::GlyphQuad quad = vq::glyphQuad(c.metrics, c.size, c.cellWidth, c.cellHeight);
+    const vq::detail::GlyphQuad quad =
+        vq::detail::glyphQuad(c.metrics, c.size, c.cellWidth, c.cellHeight);
 
     const float texels = c.metrics.textureWidth + 2.0f;
     const float margin = (quad.right - quad.left) / texels / 2.0f;
@@ -81,19 +83,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GlyphGeometryTest, SymmetricGlyphIsCentredInItsCell) {
     // Ink in the middle of its advance lands in the middle of the cell.
-    const vq::GlyphMetrics metrics{4, -18, 8, 18, 0, 0, 8, 18, 16};
-    const vq::GlyphQuad quad = vq::glyphQuad(metrics, 25, 12.8f, 32.0f);
+    const vq::detail::GlyphMetrics metrics{4, -18, 8, 18, 0, 0, 8, 18, 16};
+    const vq::detail::GlyphQuad quad = vq::detail::glyphQuad(metrics, 25, 12.8f, 32.0f);
     EXPECT_NEAR((quad.left + quad.right) / 2.0f, 6.4f, 1e-4f);
     // The baseline lies 25 pixels below the cell's top.
     EXPECT_EQ(quad.top, 25.0f - 18.0f - 1.0f);
 }
 
 TEST(GlyphGeometryTest, BlankCharactersAreSpaceTabAndLineFeed) {
-    EXPECT_TRUE(vq::isBlank(' '));
-    EXPECT_TRUE(vq::isBlank('\t'));
-    EXPECT_TRUE(vq::isBlank('\n'));
-    EXPECT_FALSE(vq::isBlank('.'));
-    EXPECT_FALSE(vq::isBlank('\0'));
+    EXPECT_TRUE(vq::detail::isBlank(' '));
+    EXPECT_TRUE(vq::detail::isBlank('\t'));
+    EXPECT_TRUE(vq::detail::isBlank('\n'));
+    EXPECT_FALSE(vq::detail::isBlank('.'));
+    EXPECT_FALSE(vq::detail::isBlank('\0'));
 }
 
 } // namespace

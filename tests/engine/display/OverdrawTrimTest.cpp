@@ -13,8 +13,8 @@ namespace {
 const sf::Color background = sf::Color::Black;
 
 // Four cells across and two down, 10 x 20 pixels each.
-vq::CellGrid smallGrid() {
-    vq::CellGrid grid;
+vq::detail::CellGrid smallGrid() {
+    vq::detail::CellGrid grid;
     grid.columns = 4;
     grid.rows = 2;
     grid.cellWidth = 10.0f;
@@ -27,29 +27,30 @@ vq::CellGrid smallGrid() {
 class OverdrawTrimTest : public testing::Test {
 protected:
     void addBackground(int32_t column, int32_t row) {
-        const vq::Area cell = grid.cellArea(column, row);
+        const vq::detail::Area cell = grid.cellArea(column, row);
         addQuad(cell, background, 1.0f);
     }
-    void addGlyph(const vq::Area& area) { addQuad(area, sf::Color::Green, 50.0f); }
-    void addQuad(const vq::Area& area, sf::Color color, float texel) {
-        vertices.resize(vertices.size() + vq::quadVertices);
-        vq::writeQuad(&vertices[vertices.size() - vq::quadVertices], area.left, area.top,
-                      area.right, area.bottom, color, texel, texel, texel, texel);
+    void addGlyph(const vq::detail::Area& area) { addQuad(area, sf::Color::Green, 50.0f); }
+    void addQuad(const vq::detail::Area& area, sf::Color color, float texel) {
+        vertices.resize(vertices.size() + vq::detail::quadVertices);
+        vq::detail::writeQuad(&vertices[vertices.size() - vq::detail::quadVertices], area.left,
+                              area.top, area.right, area.bottom, color, texel, texel, texel, texel);
     }
-    void trim(const vq::ChangedCells* changed = nullptr) {
-        vq::trimOverdraw(grid, vertices.data(), vertices.size(), canvas, background, changed,
-                         marked, drawList);
+    void trim(const vq::detail::ChangedCells* changed = nullptr) {
+        vq::detail::trimOverdraw(grid, vertices.data(), vertices.size(), canvas, background,
+                                 changed, marked, drawList);
     }
     // The rectangles of the draw list, in order.
-    std::vector<vq::Area> drawn() const {
-        std::vector<vq::Area> areas;
-        for (size_t i = 0; i + vq::quadVertices <= drawList.size(); i += vq::quadVertices) {
-            areas.push_back(vq::areaOfQuad(&drawList[i]));
+    std::vector<vq::detail::Area> drawn() const {
+        std::vector<vq::detail::Area> areas;
+        for (size_t i = 0; i + vq::detail::quadVertices <= drawList.size();
+             i += vq::detail::quadVertices) {
+            areas.push_back(vq::detail::areaOfQuad(&drawList[i]));
         }
         return areas;
     }
-    static void expectAreas(const std::vector<vq::Area>& actual,
-                            const std::vector<vq::Area>& expected) {
+    static void expectAreas(const std::vector<vq::detail::Area>& actual,
+                            const std::vector<vq::detail::Area>& expected) {
         ASSERT_EQ(actual.size(), expected.size());
         for (size_t i = 0; i < actual.size(); ++i) {
             EXPECT_EQ(actual[i].left, expected[i].left) << i;
@@ -59,10 +60,10 @@ protected:
         }
     }
 
-    vq::CellGrid grid = smallGrid();
-    vq::Area canvas{0.0f, 0.0f, 40.0f, 40.0f};
+    vq::detail::CellGrid grid = smallGrid();
+    vq::detail::Area canvas{0.0f, 0.0f, 40.0f, 40.0f};
     std::vector<sf::Vertex> vertices;
-    std::vector<vq::Area> marked;
+    std::vector<vq::detail::Area> marked;
     std::vector<sf::Vertex> drawList{sf::Vertex()}; // left over from an earlier frame
 };
 
@@ -76,18 +77,18 @@ TEST_F(OverdrawTrimTest, BackgroundOverBackgroundIsLeftOut) {
 TEST_F(OverdrawTrimTest, BackgroundShrinksToTheGlyphItCovers) {
     // A glyph in cell (1, 0), then a later character's background over that cell: only the
     // glyph's pixels need painting again. A third background finds the cell clean.
-    addGlyph(vq::Area{12.0f, 2.0f, 18.0f, 18.0f});
+    addGlyph(vq::detail::Area{12.0f, 2.0f, 18.0f, 18.0f});
     addBackground(1, 0);
     addBackground(1, 0);
     trim();
     expectAreas(drawn(), {{12.0f, 2.0f, 18.0f, 18.0f}, {12.0f, 2.0f, 18.0f, 18.0f}});
     EXPECT_EQ(drawList[0].color, sf::Color::Green);
-    EXPECT_EQ(drawList[vq::quadVertices].color, background);
-    EXPECT_EQ(drawList[vq::quadVertices].texCoords, sf::Vector2f(1.0f, 1.0f));
+    EXPECT_EQ(drawList[vq::detail::quadVertices].color, background);
+    EXPECT_EQ(drawList[vq::detail::quadVertices].texCoords, sf::Vector2f(1.0f, 1.0f));
 }
 
 TEST_F(OverdrawTrimTest, GlyphAcrossAnEdgeMarksBothCells) {
-    addGlyph(vq::Area{8.0f, 4.0f, 14.0f, 16.0f});
+    addGlyph(vq::detail::Area{8.0f, 4.0f, 14.0f, 16.0f});
     addBackground(0, 0);
     addBackground(1, 0);
     addBackground(2, 0);
@@ -99,28 +100,28 @@ TEST_F(OverdrawTrimTest, GlyphAcrossAnEdgeMarksBothCells) {
 
 TEST_F(OverdrawTrimTest, BackgroundColouredGlyphIsKept) {
     // A glyph drawn in the background's colour still samples the glyph texture.
-    addQuad(vq::Area{2.0f, 2.0f, 8.0f, 18.0f}, background, 50.0f);
+    addQuad(vq::detail::Area{2.0f, 2.0f, 8.0f, 18.0f}, background, 50.0f);
     trim();
     expectAreas(drawn(), {{2.0f, 2.0f, 8.0f, 18.0f}});
 }
 
 TEST_F(OverdrawTrimTest, QuadsOutsideTheCanvasGo) {
-    addGlyph(vq::Area{40.0f, 0.0f, 50.0f, 20.0f});
-    addGlyph(vq::Area{0.0f, 40.0f, 10.0f, 60.0f});
+    addGlyph(vq::detail::Area{40.0f, 0.0f, 50.0f, 20.0f});
+    addGlyph(vq::detail::Area{0.0f, 40.0f, 10.0f, 60.0f});
     trim();
     EXPECT_TRUE(drawList.empty());
 }
 
 TEST_F(OverdrawTrimTest, ChangedCellsArePaintedInRunsAndOnlyTheirQuadsDrawn) {
-    addGlyph(vq::Area{2.0f, 22.0f, 8.0f, 38.0f});   // cell (0, 1): changed
-    addGlyph(vq::Area{22.0f, 22.0f, 28.0f, 38.0f}); // cell (2, 1): unchanged
-    addBackground(3, 1);                            // changed, but paints nothing new
-    std::vector<vq::CellRange> quadCells;
-    for (size_t i = 0; i < vertices.size(); i += vq::quadVertices) {
+    addGlyph(vq::detail::Area{2.0f, 22.0f, 8.0f, 38.0f});   // cell (0, 1): changed
+    addGlyph(vq::detail::Area{22.0f, 22.0f, 28.0f, 38.0f}); // cell (2, 1): unchanged
+    addBackground(3, 1);                                    // changed, but paints nothing new
+    std::vector<vq::detail::CellRange> quadCells;
+    for (size_t i = 0; i < vertices.size(); i += vq::detail::quadVertices) {
         quadCells.push_back(grid.cellsOfQuad(&vertices[i]));
     }
     const std::vector<uint8_t> dirty{0, 0, 0, 0, 1, 1, 0, 1};
-    const vq::ChangedCells changed{quadCells, dirty};
+    const vq::detail::ChangedCells changed{quadCells, dirty};
     trim(&changed);
     expectAreas(
         drawn(),
@@ -133,21 +134,21 @@ TEST(OverdrawTrimCells, PixelsBelongToTheCellBetweenTheirEdges) {
     const std::vector<std::pair<int32_t, int32_t>> pixelToCell{{0, 0},  {12, 0}, {13, 1}, {25, 1},
                                                                {26, 2}, {37, 2}, {38, 3}, {50, 3}};
     for (const auto& [pixel, cell] : pixelToCell) {
-        EXPECT_EQ(vq::cellOfPixel(edges, 12.8f, pixel), cell) << pixel;
+        EXPECT_EQ(vq::detail::cellOfPixel(edges, 12.8f, pixel), cell) << pixel;
     }
 
     int32_t first = -1;
     int32_t last = -1;
     // [12.6, 25.9) paints pixels 13 to 25: cell 1 only.
-    ASSERT_TRUE(vq::cellsAlong(edges, 12.8f, 12.6f, 25.9f, first, last));
+    ASSERT_TRUE(vq::detail::cellsAlong(edges, 12.8f, 12.6f, 25.9f, first, last));
     EXPECT_EQ(first, 1);
     EXPECT_EQ(last, 1);
     // Beyond the last edge and before the first, clamped to the grid.
-    ASSERT_TRUE(vq::cellsAlong(edges, 12.8f, -5.0f, 80.0f, first, last));
+    ASSERT_TRUE(vq::detail::cellsAlong(edges, 12.8f, -5.0f, 80.0f, first, last));
     EXPECT_EQ(first, 0);
     EXPECT_EQ(last, 3);
     // A rectangle narrower than a pixel centre paints nothing.
-    EXPECT_FALSE(vq::cellsAlong(edges, 12.8f, 13.6f, 14.4f, first, last));
+    EXPECT_FALSE(vq::detail::cellsAlong(edges, 12.8f, 13.6f, 14.4f, first, last));
 }
 
 } // namespace

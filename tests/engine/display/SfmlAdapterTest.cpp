@@ -59,14 +59,15 @@ TEST(KeyTable, LibraryKeysMapToEngineKeys) {
         {LibraryKey::Pause, Key::Pause},
     };
     for (const auto& [library, expected] : cases) {
-        EXPECT_EQ(vq::engineKey(library), expected) << "library key " << static_cast<int>(library);
+        EXPECT_EQ(vq::detail::engineKey(library), expected)
+            << "library key " << static_cast<int>(library);
     }
 }
 
 TEST(KeyTable, EveryEngineKeyIsReachableOnceExceptSlash) {
     std::map<Key, int> hits;
     for (int code = -1; code < libraryKeyCount; ++code) {
-        ++hits[vq::engineKey(static_cast<LibraryKey>(code))];
+        ++hits[vq::detail::engineKey(static_cast<LibraryKey>(code))];
     }
     for (int32_t value = static_cast<int32_t>(Key::Space);
          value <= static_cast<int32_t>(Key::Numpad9); ++value) {
@@ -79,7 +80,7 @@ TEST(KeyTable, EveryEngineKeyIsReachableOnceExceptSlash) {
 
 TEST(KeyTable, CodesOutsideTheLibrarysKeysAreUndefined) {
     for (const int code : {-2, libraryKeyCount, libraryKeyCount + 1}) {
-        EXPECT_EQ(vq::engineKey(static_cast<LibraryKey>(code)), Key::Undefined) << code;
+        EXPECT_EQ(vq::detail::engineKey(static_cast<LibraryKey>(code)), Key::Undefined) << code;
     }
 }
 
@@ -90,14 +91,14 @@ TEST(ButtonTable, LibraryButtonsMapToEngineButtons) {
         {sf::Mouse::Button::Middle, MouseButton::Middle},
     };
     for (const auto& [library, expected] : cases) {
-        EXPECT_EQ(vq::engineButton(library), expected)
+        EXPECT_EQ(vq::detail::engineButton(library), expected)
             << "library button " << static_cast<int>(library);
     }
     // Each named button once; every other (extra) button is Undefined.
     std::map<MouseButton, int> hits;
     const int buttonCount = static_cast<int>(sf::Mouse::ButtonCount);
     for (int code = 0; code < buttonCount; ++code) {
-        ++hits[vq::engineButton(static_cast<sf::Mouse::Button>(code))];
+        ++hits[vq::detail::engineButton(static_cast<sf::Mouse::Button>(code))];
     }
     EXPECT_EQ(hits[MouseButton::Left], 1);
     EXPECT_EQ(hits[MouseButton::Right], 1);

@@ -104,7 +104,7 @@ class FrameDrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(display.startUp(), 0) << display.getFailureReason();
-        vq::DisplayManagerAccess::discardFrame(display);
+        vq::detail::DisplayManagerAccess::discardFrame(display);
     }
     void TearDown() override { display.shutDown(); }
 
@@ -114,13 +114,15 @@ protected:
         std::vector<DrawnCell> cells;
         const vq::Rgba black{0, 0, 0, 255};
         size_t i = 0;
-        while (i < vq::DisplayManagerAccess::vertexCount(display)) {
-            const vq::ComposedVertex corner = vq::DisplayManagerAccess::vertexAt(display, i);
+        while (i < vq::detail::DisplayManagerAccess::vertexCount(display)) {
+            const vq::detail::ComposedVertex corner =
+                vq::detail::DisplayManagerAccess::vertexAt(display, i);
             EXPECT_EQ(corner.color, black) << "vertex " << i;
             const float column = (corner.x + display.charWidth() / 10) / display.charWidth();
             const float row = (corner.y + display.charHeight() / 5) / display.charHeight();
-            const bool glyph = i + 6 < vq::DisplayManagerAccess::vertexCount(display) &&
-                               !(vq::DisplayManagerAccess::vertexAt(display, i + 6).color == black);
+            const bool glyph =
+                i + 6 < vq::detail::DisplayManagerAccess::vertexCount(display) &&
+                !(vq::detail::DisplayManagerAccess::vertexAt(display, i + 6).color == black);
             cells.push_back({static_cast<int32_t>(std::lround(column)),
                              static_cast<int32_t>(std::lround(row)), glyph});
             i += glyph ? 12 : 6;
@@ -158,7 +160,7 @@ TEST_F(FrameDrawingTest, FrameIsCentredAndSkipsTheTransparencyCharacter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        vq::DisplayManagerAccess::discardFrame(display);
+        vq::detail::DisplayManagerAccess::discardFrame(display);
         EXPECT_EQ(c.frame.draw(vq::Vector(10, 5), vq::White, c.transparency), 0);
         EXPECT_EQ(drawnCells(), c.cells);
     }
@@ -172,16 +174,17 @@ TEST_F(FrameDrawingTest, GlyphsTakeTheSpritesColourAndCustomColourIsRestored) {
 
     vq::Animation animation(&sprite);
     ASSERT_EQ(animation.draw(vq::Vector(10, 5)), 0);
-    ASSERT_EQ(vq::DisplayManagerAccess::vertexCount(display), 12u);
-    EXPECT_EQ(vq::DisplayManagerAccess::vertexAt(display, 6).color,
+    ASSERT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display), 12u);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::vertexAt(display, 6).color,
               (vq::Rgba{0x11, 0x22, 0x33, 0x44}));
     EXPECT_EQ(display.getCustomColor(), 0xAABBCCFFu);
 
     sprite.color = vq::Green;
-    vq::DisplayManagerAccess::discardFrame(display);
+    vq::detail::DisplayManagerAccess::discardFrame(display);
     ASSERT_EQ(animation.draw(vq::Vector(10, 5)), 0);
-    ASSERT_EQ(vq::DisplayManagerAccess::vertexCount(display), 12u);
-    EXPECT_EQ(vq::DisplayManagerAccess::vertexAt(display, 6).color, (vq::Rgba{0, 255, 0, 255}));
+    ASSERT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display), 12u);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::vertexAt(display, 6).color,
+              (vq::Rgba{0, 255, 0, 255}));
 }
 
 } // namespace

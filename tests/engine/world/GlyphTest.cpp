@@ -18,7 +18,7 @@ protected:
         WorldFixture::SetUp();
         ASSERT_EQ(display().startUp(), 0) << "needs an X display and vq-font.ttf";
         ASSERT_EQ(vq::ResourceManager::getInstance().startUp(), 0);
-        vq::DisplayManagerAccess::discardFrame(display());
+        vq::detail::DisplayManagerAccess::discardFrame(display());
     }
     void TearDown() override {
         WorldFixture::TearDown();
@@ -28,13 +28,13 @@ protected:
     static vq::DisplayManager& display() { return vq::DisplayManager::getInstance(); }
 
     // Everything the world's drawing composed, then a fresh frame.
-    std::vector<vq::ComposedVertex> drawnFrame() {
+    std::vector<vq::detail::ComposedVertex> drawnFrame() {
         world().draw();
-        std::vector<vq::ComposedVertex> vertices;
-        for (size_t i = 0; i < vq::DisplayManagerAccess::vertexCount(display()); ++i) {
-            vertices.push_back(vq::DisplayManagerAccess::vertexAt(display(), i));
+        std::vector<vq::detail::ComposedVertex> vertices;
+        for (size_t i = 0; i < vq::detail::DisplayManagerAccess::vertexCount(display()); ++i) {
+            vertices.push_back(vq::detail::DisplayManagerAccess::vertexAt(display(), i));
         }
-        vq::DisplayManagerAccess::discardFrame(display());
+        vq::detail::DisplayManagerAccess::discardFrame(display());
         return vertices;
     }
 
@@ -46,7 +46,7 @@ TEST_F(GlyphTest, DrawsExactlyAsAOneCellSpriteDoes) {
     auto* sprited = new Probe;
     sprited->setPosition(vq::Vector(30.0f, 10.0f));
     ASSERT_EQ(sprited->setSprite("x"), 0);
-    const std::vector<vq::ComposedVertex> bySprite = drawnFrame();
+    const std::vector<vq::detail::ComposedVertex> bySprite = drawnFrame();
     ASSERT_FALSE(bySprite.empty());
     ASSERT_EQ(world().markForDelete(sprited), 0);
     world().update();
@@ -54,7 +54,7 @@ TEST_F(GlyphTest, DrawsExactlyAsAOneCellSpriteDoes) {
     auto* glyph = new Probe;
     glyph->setPosition(vq::Vector(30.0f, 10.0f));
     ASSERT_EQ(glyph->setGlyph('x', vq::Cyan), 0);
-    const std::vector<vq::ComposedVertex> byGlyph = drawnFrame();
+    const std::vector<vq::detail::ComposedVertex> byGlyph = drawnFrame();
     ASSERT_EQ(byGlyph.size(), bySprite.size());
     for (size_t i = 0; i < byGlyph.size(); ++i) {
         EXPECT_EQ(byGlyph[i].x, bySprite[i].x) << "vertex " << i;

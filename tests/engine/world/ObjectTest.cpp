@@ -166,7 +166,7 @@ protected:
     void SetUp() override {
         ObjectSpriteTest::SetUp();
         ASSERT_EQ(display().startUp(), 0) << "needs an X display and vq-font.ttf";
-        vq::DisplayManagerAccess::discardFrame(display());
+        vq::detail::DisplayManagerAccess::discardFrame(display());
     }
     void TearDown() override {
         display().shutDown();
@@ -176,7 +176,7 @@ protected:
 
     // Left edge of the background of the character composed n-th in this frame.
     static float cellLeft(size_t n, size_t verticesPerChar) {
-        return vq::DisplayManagerAccess::vertexAt(display(), n * verticesPerChar).x;
+        return vq::detail::DisplayManagerAccess::vertexAt(display(), n * verticesPerChar).x;
     }
 };
 
@@ -187,16 +187,18 @@ TEST_F(ObjectDrawTest, ObjectWithoutSpriteShowsCentredPlaceholder) {
     object->setPosition(vq::Vector(10.0f, 5.0f));
     EXPECT_EQ(object->draw(), 0);
 
-    ASSERT_EQ(vq::DisplayManagerAccess::vertexCount(display()), 4 * glyphVertices);
+    ASSERT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display()), 4 * glyphVertices);
     // "<UO>" is four wide, so centring on column 10 starts it at column 8.
     const float cellWidth = display().charWidth();
     for (size_t n = 0; n < 4; ++n) {
         // A cell's background begins on the whole pixel at its left edge.
         EXPECT_EQ(cellLeft(n, glyphVertices),
-                  vq::pixelEdge(cellWidth * (8.0f + static_cast<float>(n)), display().getScale()));
+                  vq::detail::pixelEdge(cellWidth * (8.0f + static_cast<float>(n)),
+                                        display().getScale()));
         // The glyph half of every character carries the fallback colour.
-        EXPECT_EQ(vq::DisplayManagerAccess::vertexAt(display(), n * glyphVertices + 6).color,
-                  vq::fallbackRgba);
+        EXPECT_EQ(
+            vq::detail::DisplayManagerAccess::vertexAt(display(), n * glyphVertices + 6).color,
+            vq::fallbackRgba);
     }
 }
 
@@ -206,8 +208,9 @@ TEST_F(ObjectDrawTest, SpriteIsDrawnInsteadOfPlaceholder) {
     object->setPosition(vq::Vector(10.0f, 5.0f));
     ASSERT_EQ(object->setSprite("pair"), 0);
     EXPECT_EQ(object->draw(), 0);
-    ASSERT_EQ(vq::DisplayManagerAccess::vertexCount(display()), 2 * glyphVertices);
-    EXPECT_EQ(vq::DisplayManagerAccess::vertexAt(display(), 6).color, vq::rgbaOf(vq::Green, {}));
+    ASSERT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display()), 2 * glyphVertices);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::vertexAt(display(), 6).color,
+              vq::rgbaOf(vq::Green, {}));
 }
 
 TEST_F(ObjectDrawTest, FrameIndexOutsideTheSpriteFallsBackToPlaceholder) {
@@ -217,14 +220,14 @@ TEST_F(ObjectDrawTest, FrameIndexOutsideTheSpriteFallsBackToPlaceholder) {
     ASSERT_EQ(object->setSprite("pair"), 0);
     object->getAnimation().setIndex(4);
     object->draw();
-    EXPECT_EQ(vq::DisplayManagerAccess::vertexCount(display()), 4 * glyphVertices);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display()), 4 * glyphVertices);
 }
 
 TEST_F(ObjectDrawTest, InvisibleObjectDrawsNothing) {
     auto* object = new vq::Object;
     object->setVisible(false);
     EXPECT_EQ(object->draw(), 0);
-    EXPECT_EQ(vq::DisplayManagerAccess::vertexCount(display()), 0U);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display()), 0U);
 }
 
 TEST_F(ObjectDrawTest, PlaceholderReportsTheStoppedDisplay) {

@@ -85,7 +85,7 @@ protected:
         ASSERT_EQ(vq::CameraManager::getInstance().startUp(), 0);
         ASSERT_EQ(display().startUp(), 0) << "needs an X display and vq-font.ttf";
         ASSERT_EQ(vq::ResourceManager::getInstance().startUp(), 0);
-        vq::DisplayManagerAccess::discardFrame(display());
+        vq::detail::DisplayManagerAccess::discardFrame(display());
     }
     void TearDown() override {
         WorldFixture::TearDown();
@@ -115,10 +115,11 @@ TEST_F(WorldDisplayTest, HigherAltitudeIsPaintedLast) {
     spriteAt("low", 30.0f, 10.0f, 1);
 
     world().draw();
-    ASSERT_EQ(vq::DisplayManagerAccess::vertexCount(display()), 2 * glyphVertices);
+    ASSERT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display()), 2 * glyphVertices);
     // Later vertices cover earlier ones: the red glyph of the altitude-3 object ends on top.
-    EXPECT_EQ(vq::DisplayManagerAccess::vertexAt(display(), 6).color, vq::rgbaOf(vq::Green, {}));
-    EXPECT_EQ(vq::DisplayManagerAccess::vertexAt(display(), glyphVertices + 6).color,
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::vertexAt(display(), 6).color,
+              vq::rgbaOf(vq::Green, {}));
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::vertexAt(display(), glyphVertices + 6).color,
               vq::rgbaOf(vq::Red, {}));
 }
 
@@ -141,11 +142,12 @@ TEST_F(WorldDisplayTest, CameraShiftsOnlyViewRelativeObjects) {
     status->setViewRelative(false);
 
     world().draw();
-    ASSERT_EQ(vq::DisplayManagerAccess::vertexCount(display()), 2 * glyphVertices);
+    ASSERT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display()), 2 * glyphVertices);
     const float cellWidth = display().charWidth();
-    EXPECT_NEAR(vq::DisplayManagerAccess::vertexAt(display(), 0).x, 50.0f * cellWidth, 0.01f);
-    EXPECT_NEAR(vq::DisplayManagerAccess::vertexAt(display(), glyphVertices).x, 20.0f * cellWidth,
+    EXPECT_NEAR(vq::detail::DisplayManagerAccess::vertexAt(display(), 0).x, 50.0f * cellWidth,
                 0.01f);
+    EXPECT_NEAR(vq::detail::DisplayManagerAccess::vertexAt(display(), glyphVertices).x,
+                20.0f * cellWidth, 0.01f);
 }
 
 struct ViewCase {

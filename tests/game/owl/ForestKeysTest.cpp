@@ -4,11 +4,11 @@
 #include "engine/display/detail/DisplayManagerAccess.hpp"
 #include "engine/input/InputManager.hpp"
 #include "engine/input/detail/InputManagerAccess.hpp"
+#include "game/PlayFixture.hpp"
 #include "game/level/EventMapGenDone.hpp"
 #include "game/objects/Enemy.hpp"
-#include "game/owl/Hero.hpp"
-#include "game/PlayFixture.hpp"
 #include "game/objects/Tree.hpp"
+#include "game/owl/Hero.hpp"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,8 @@ protected:
     void windowFrame(const std::vector<WindowEvent>& events) {
         vq::GameManager::getInstance().frameWork([&events] {
             for (const WindowEvent& event : events) {
-                vq::detail::InputManagerAccess::handleEvent(vq::InputManager::getInstance(), event, 0);
+                vq::detail::InputManagerAccess::handleEvent(vq::InputManager::getInstance(), event,
+                                                            0);
             }
         });
     }
@@ -282,17 +283,17 @@ TEST_F(ForestKeysTest, LeavesWithItsOwlAndActsForNoOther) {
 
 TEST_F(ForestKeysTest, ShowsPausedOnlyWhilePaused) {
     vq::DisplayManager& display = vq::DisplayManager::getInstance();
-    vq::DisplayManagerAccess::discardFrame(display);
+    vq::detail::DisplayManagerAccess::discardFrame(display);
     EXPECT_EQ(keys->draw(), 0);
-    EXPECT_EQ(vq::DisplayManagerAccess::vertexCount(display), 0u);
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::vertexCount(display), 0u);
 
     press(Key::P);
-    vq::DisplayManagerAccess::discardFrame(display);
+    vq::detail::DisplayManagerAccess::discardFrame(display);
     EXPECT_EQ(keys->draw(), 0);
     size_t yellow = 0;
-    const size_t vertices = vq::DisplayManagerAccess::vertexCount(display);
+    const size_t vertices = vq::detail::DisplayManagerAccess::vertexCount(display);
     for (size_t i = 0; i < vertices; ++i) {
-        const vq::Rgba color = vq::DisplayManagerAccess::vertexAt(display, i).color;
+        const vq::Rgba color = vq::detail::DisplayManagerAccess::vertexAt(display, i).color;
         yellow += color.r == 255 && color.g == 255 && color.b == 0 ? 1 : 0;
     }
     // Six yellow letters.

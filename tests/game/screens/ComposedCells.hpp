@@ -34,8 +34,9 @@ inline Cells composedCells() {
     const float height = display.charHeight();
     Cells cells;
     Cell current{0, 0};
-    for (size_t i = 0; i + 6 <= vq::DisplayManagerAccess::vertexCount(display); i += 6) {
-        const vq::ComposedVertex corner = vq::DisplayManagerAccess::vertexAt(display, i);
+    for (size_t i = 0; i + 6 <= vq::detail::DisplayManagerAccess::vertexCount(display); i += 6) {
+        const vq::detail::ComposedVertex corner =
+            vq::detail::DisplayManagerAccess::vertexAt(display, i);
         if (corner.u == 1.0f && corner.v == 1.0f) {
             current = {static_cast<int>(std::lround(corner.x / width)),
                        static_cast<int>(std::lround(corner.y / height))};

@@ -117,9 +117,9 @@ TEST_F(HighScoreDrawingTest, DrawsEveryTextInsideTheWindow) {
         if (c.file != nullptr) {
             writeTable(c.file);
         }
-        const size_t before = vq::DisplayManagerAccess::vertexCount(display());
+        const size_t before = vq::detail::DisplayManagerAccess::vertexCount(display());
         nivlet::drawHighScoreTable(c.topRow, 0);
-        const size_t drawn = vq::DisplayManagerAccess::vertexCount(display()) - before;
+        const size_t drawn = vq::detail::DisplayManagerAccess::vertexCount(display()) - before;
         EXPECT_EQ(drawn, c.visible ? verticesFor(nivlet::highScoreTableTexts(c.topRow, 0)) : 0u);
     }
 }
