@@ -78,7 +78,7 @@ int32_t GameManager::startUp(bool appendLog) {
         return -1;
     }
     // So that the loop's sleep ends within about a millisecond of its time.
-    raiseTimerResolution();
+    detail::raiseTimerResolution();
     timerRaised = true;
 
     // Closing the window stops the whole engine at once, in the middle of the frame; the rest of
@@ -121,7 +121,7 @@ void GameManager::shutDown() {
 
 void GameManager::restoreTimer() {
     if (timerRaised) {
-        restoreTimerResolution();
+        detail::restoreTimerResolution();
         timerRaised = false;
     }
 }
@@ -149,7 +149,7 @@ void GameManager::frame() {
     const int64_t workNanos = steadyNanos() - frameStart;
     lastStepMicros = static_cast<int32_t>(workNanos / 1000);
     const int64_t sleepMs = frameSleepMillis(frameTimeMs, workNanos);
-    sleepMillis(sleepMs);
+    detail::sleepMillis(sleepMs);
     const int64_t now = steadyNanos();
     lastFrameMicros = (now - lastFrameEnd) / 1000;
     lastFrameEnd = now;

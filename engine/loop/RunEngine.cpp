@@ -13,7 +13,7 @@ int detail::runEngine(const std::function<StartStatus()>& startGame,
     GameManager& game = GameManager::getInstance();
     if (game.startUp(false) != 0) {
         // The failed start-up has already closed the log, so the player learns why only here.
-        useStartingConsole();
+        detail::useStartingConsole();
         std::fprintf(stderr, "Error starting game manager!\n%s\n", game.getFailureReason().c_str());
         game.shutDown();
         return 1;

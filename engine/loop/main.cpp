@@ -2,6 +2,6 @@
 #include "engine/loop/detail/StartingConsole.hpp"
 
 int main(int argc, char* argv[]) {
-    vq::useStartingConsole();
+    vq::detail::useStartingConsole();
     return vq::runGame(argc, argv);
 }

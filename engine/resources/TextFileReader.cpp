@@ -26,7 +26,7 @@ void TextFileReader::close() {
 TextFileReader::OpenResult TextFileReader::open(const std::string& path) {
     close();
     lastError = 0;
-    const int opened = openForReading(path);
+    const int opened = detail::openForReading(path);
     if (opened < 0) {
         lastError = errno;
         if (lastError == EISDIR) {

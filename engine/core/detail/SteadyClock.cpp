@@ -2,12 +2,8 @@
 
 #include <chrono>
 
-namespace vq {
-
-int64_t steadyNanos() {
+int64_t vq::steadyNanos() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
-
-} // namespace vq

@@ -3,8 +3,6 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-namespace vq {
-
 namespace {
 
 int64_t counterFrequency() {
@@ -15,7 +13,7 @@ int64_t counterFrequency() {
 
 } // namespace
 
-int64_t steadyNanos() {
+int64_t vq::steadyNanos() {
     // Fixed from boot on, so read once.
     static const int64_t frequency = counterFrequency();
     LARGE_INTEGER counter{};
@@ -26,5 +24,3 @@ int64_t steadyNanos() {
     const int64_t rest = counter.QuadPart % frequency;
     return seconds * 1'000'000'000 + rest * 1'000'000'000 / frequency;
 }
-
-} // namespace vq

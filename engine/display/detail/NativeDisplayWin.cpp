@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-namespace vq {
+namespace vq::detail {
 
 // Windows composes every window off screen, so an uncovered window never loses its picture and
 // no repaint is asked for; the window library has no call for copying parts of the back buffer,
@@ -139,4 +139,4 @@ bool NativeDisplay::copyToFront(const std::vector<PixelRect>& /*rects*/,
     return false;
 }
 
-} // namespace vq
+} // namespace vq::detail

@@ -1,7 +1,7 @@
 #include "engine/loop/detail/StartingConsole.hpp"
 
-namespace vq {
+namespace vq::detail {
 
 void useStartingConsole() {}
 
-} // namespace vq
+} // namespace vq::detail

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vq {
+namespace vq::detail {
 
 // Lets a program built without a console of its own (a Windows GUI program, so that no console
 // window opens beside the game) print on the console it was started from, if any: standard
@@ -8,4 +8,4 @@ namespace vq {
 // file or a pipe stays where it goes. Nothing to do where every program has its terminal.
 void useStartingConsole();
 
-} // namespace vq
+} // namespace vq::detail

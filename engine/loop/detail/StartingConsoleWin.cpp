@@ -5,7 +5,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-namespace vq {
+namespace vq::detail {
 
 namespace {
 
@@ -41,4 +41,4 @@ void useStartingConsole() {
     }
 }
 
-} // namespace vq
+} // namespace vq::detail

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-namespace vq {
+namespace vq::detail {
 
 void raiseTimerResolution() {}
 
@@ -15,4 +15,4 @@ void sleepMillis(int64_t milliseconds) {
     }
 }
 
-} // namespace vq
+} // namespace vq::detail

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vq {
+namespace vq::detail {
 
 // The system timer the game loop sleeps on. Windows wakes a sleeping thread only on its timer
 // tick (15.6 ms unless raised), so the loop asks for a 1 ms tick while the engine runs; Linux
@@ -15,4 +15,4 @@ void restoreTimerResolution();
 // Sleeps the calling thread for about this many milliseconds (nothing when not positive).
 void sleepMillis(int64_t milliseconds);
 
-} // namespace vq
+} // namespace vq::detail

@@ -5,7 +5,7 @@
 // After windows.h, which it needs.
 #include <timeapi.h>
 
-namespace vq {
+namespace vq::detail {
 
 void raiseTimerResolution() {
     timeBeginPeriod(1);
@@ -21,4 +21,4 @@ void sleepMillis(int64_t milliseconds) {
     }
 }
 
-} // namespace vq
+} // namespace vq::detail

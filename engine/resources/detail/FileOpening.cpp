@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 
-namespace vq {
+namespace vq::detail {
 
 int openForReading(const std::string& path) {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
@@ -17,4 +17,4 @@ int openForReading(const std::string& path) {
     return opened;
 }
 
-} // namespace vq
+} // namespace vq::detail

@@ -8,7 +8,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-namespace vq {
+namespace vq::detail {
 
 int openForReading(const std::string& path) {
     // Paths are UTF-8; Windows takes them as UTF-16, which reaches every letter of a user folder
@@ -41,4 +41,4 @@ int openForReading(const std::string& path) {
     return ::_wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
-} // namespace vq
+} // namespace vq::detail

@@ -1,16 +1,11 @@
 #pragma once
 
 #include "engine/resources/Sprite.hpp"
+#include "engine/resources/TextFileReader.hpp"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-
-namespace vq {
-
-class TextFileReader;
-
-} // namespace vq
 
 // The sprite file reader's names are private to the resource store, so they live in vq::detail.
 namespace vq::detail {

@@ -20,7 +20,7 @@ vq::DisplayManager& display() {
 }
 
 sf::RenderWindow* window() {
-    return vq::DisplayManagerAccess::window(display());
+    return vq::detail::DisplayManagerAccess::window(display());
 }
 
 // Sets DISPLAY (or unsets it, given none) for its lifetime, then puts the old value back.

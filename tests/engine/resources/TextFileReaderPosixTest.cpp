@@ -2,6 +2,8 @@
 // device or a folder is refused without waiting for a writer.
 #include "engine/resources/TextFileReader.hpp"
 
+#include "TextFileFolder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,21 +19,9 @@ using vq::TextFileReader;
 using LineResult = TextFileReader::LineResult;
 using OpenResult = TextFileReader::OpenResult;
 
-class TextFileReaderOpenTest : public ::testing::Test {
+class TextFileReaderOpenTest : public vqtest::TextFileFolder {
 protected:
-    void SetUp() override {
-        fs::remove_all(folder);
-        fs::create_directory(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string write(const std::string& name, const std::string& content) const {
-        const fs::path path = folder / name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path.string();
-    }
-
-    const fs::path folder = "text-file-reader-special";
+    TextFileReaderOpenTest() : TextFileFolder("text-file-reader-special") {}
 };
 
 TEST_F(TextFileReaderOpenTest, OnlyRegularFilesAreOpened) {

@@ -1,5 +1,7 @@
 #include "engine/resources/TextFileReader.hpp"
 
+#include "TextFileFolder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,19 +18,9 @@ using vq::TextFileReader;
 using LineResult = TextFileReader::LineResult;
 using OpenResult = TextFileReader::OpenResult;
 
-class TextFileReaderTest : public ::testing::Test {
+class TextFileReaderTest : public vqtest::TextFileFolder {
 protected:
-    void SetUp() override {
-        fs::remove_all(folder);
-        fs::create_directory(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string write(const std::string& name, const std::string& content) const {
-        const fs::path path = folder / name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path.string();
-    }
+    TextFileReaderTest() : TextFileFolder("text-file-reader") {}
 
     // Every line with its result, until the end; a line that is too long is skipped.
     static std::vector<std::string> readAll(TextFileReader& reader, size_t maxLength) {
@@ -47,8 +39,6 @@ protected:
             }
         }
     }
-
-    const fs::path folder = "text-file-reader";
 };
 
 TEST_F(TextFileReaderTest, LinesAreReadUpToTheLimit) {

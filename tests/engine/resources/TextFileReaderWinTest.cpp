@@ -1,6 +1,8 @@
 // Which paths the reader opens on Windows: only regular files; a device or a folder is refused.
 #include "engine/resources/TextFileReader.hpp"
 
+#include "TextFileFolder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,21 +17,9 @@ using vq::TextFileReader;
 using LineResult = TextFileReader::LineResult;
 using OpenResult = TextFileReader::OpenResult;
 
-class TextFileReaderOpenTest : public ::testing::Test {
+class TextFileReaderOpenTest : public vqtest::TextFileFolder {
 protected:
-    void SetUp() override {
-        fs::remove_all(folder);
-        fs::create_directory(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string write(const std::string& name, const std::string& content) const {
-        const fs::path path = folder / name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path.string();
-    }
-
-    const fs::path folder = "text-file-reader-special";
+    TextFileReaderOpenTest() : TextFileFolder("text-file-reader-special") {}
 };
 
 TEST_F(TextFileReaderOpenTest, OnlyRegularFilesAreOpened) {
