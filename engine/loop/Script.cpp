@@ -388,8 +388,9 @@ int32_t ScriptPlayer::start() {
     // Log expectations read the file, so every entry must be in it as soon as it is written.
     LogManager& log = LogManager::getInstance();
     log.setFlushEachEntry(true);
-    log.writeLog("script: %s: %zu lines to play",
-                 script.name.empty() ? "(none)" : script.name.c_str(), script.lines.size());
+    log.writeLog("script: %s: %lld lines to play",
+                 script.name.empty() ? "(none)" : script.name.c_str(),
+                 static_cast<long long>(script.lines.size()));
     return EventManager::getInstance().subscribe(this, stepEvent);
 }
 
@@ -487,7 +488,10 @@ void ScriptPlayer::check(const ScriptLine& line) {
         for (int32_t i = 0; i < objects.count(); ++i) {
             const Vector& at = objects.at(i)->getPosition();
             met = met || line.position == at;
-            seen += (seen.empty() ? "" : " ") + positionText(at);
+            if (!seen.empty()) {
+                seen += ' ';
+            }
+            seen += positionText(at);
         }
         report(line, met,
                "expected an object of type " + line.text + " at " + positionText(line.position) +

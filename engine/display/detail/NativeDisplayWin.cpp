@@ -87,6 +87,51 @@ std::optional<NativeDisplay::PixelRect> NativeDisplay::workArea() const {
     return PixelRect{area.left, area.top, area.right - area.left, area.bottom - area.top};
 }
 
+namespace {
+
+HWND windowOf(uint64_t windowHandle) {
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(windowHandle));
+}
+
+} // namespace
+
+std::optional<NativeDisplay::FrameExtents>
+NativeDisplay::frameExtents(uint64_t windowHandle, int32_t /*waitMillis*/) const {
+    // Windows draws the frame itself and knows it at once: the window less its client area.
+    RECT outer{};
+    RECT client{};
+    const HWND window = windowOf(windowHandle);
+    if (!GetWindowRect(window, &outer) || !GetClientRect(window, &client)) {
+        return std::nullopt;
+    }
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    return FrameExtents{origin.x - outer.left, outer.right - (origin.x + client.right),
+                        origin.y - outer.top, outer.bottom - (origin.y + client.bottom)};
+}
+
+std::optional<NativeDisplay::PixelRect> NativeDisplay::windowRect(uint64_t windowHandle) const {
+    RECT client{};
+    const HWND window = windowOf(windowHandle);
+    if (!GetClientRect(window, &client)) {
+        return std::nullopt;
+    }
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    return PixelRect{origin.x, origin.y, client.right, client.bottom};
+}
+
+bool NativeDisplay::isMaximised(uint64_t windowHandle) const {
+    return IsZoomed(windowOf(windowHandle)) != 0;
+}
+
+void NativeDisplay::askMaximised(uint64_t windowHandle) const {
+    ShowWindow(windowOf(windowHandle), SW_MAXIMIZE);
+}
+
+// Windows ties a window to its shortcut by the program itself, so there is no class to name.
+void NativeDisplay::setWindowClass(uint64_t /*windowHandle*/, const std::string& /*name*/) const {}
+
 void NativeDisplay::askFullScreen(uint64_t /*windowHandle*/) const {
     // A borderless window of the monitor's size is full screen on Windows: the task bar steps
     // back for it by itself.
