@@ -31,4 +31,8 @@ void shareInto(const std::filesystem::path& source, const std::filesystem::path&
     std::filesystem::create_symlink(source, target);
 }
 
+std::string withLineFeeds(std::string text) {
+    return text;
+}
+
 } // namespace testsupport

@@ -18,4 +18,8 @@ std::filesystem::path makeTempFolder(const std::string& prefix);
 // links need rights a player's account does not have.
 void shareInto(const std::filesystem::path& source, const std::filesystem::path& target);
 
+// `text` read in binary from a text file the engine wrote (its log, the self-test's results), with
+// the system's line ends turned into line feeds: Windows writes CR LF, Linux line feeds alone.
+std::string withLineFeeds(std::string text);
+
 } // namespace testsupport

@@ -30,4 +30,16 @@ void shareInto(const std::filesystem::path& source, const std::filesystem::path&
     std::filesystem::copy(source, target, std::filesystem::copy_options::recursive);
 }
 
+std::string withLineFeeds(std::string text) {
+    std::string lines;
+    lines.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            continue;
+        }
+        lines += text[i];
+    }
+    return lines;
+}
+
 } // namespace testsupport

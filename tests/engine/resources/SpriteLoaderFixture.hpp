@@ -4,6 +4,7 @@
 // shared by the tests of every platform and those of POSIX systems only.
 #include "engine/core/LogManager.hpp"
 #include "engine/resources/ResourceManager.hpp"
+#include "support/TestPlatform.hpp"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,8 @@ protected:
                                  int32_t& result) {
         const std::streamoff before = logSize();
         result = resources.loadSprite(fileName, label);
-        const std::string written = readFileFrom(vq::LogManager::fileName, before);
+        const std::string written =
+            testsupport::withLineFeeds(readFileFrom(vq::LogManager::fileName, before));
         const std::string prefix = "<log number: ";
         EXPECT_EQ(written.compare(0, prefix.size(), prefix), 0) << written;
         EXPECT_EQ(written.find("\n" + prefix), std::string::npos) << "more than one entry";

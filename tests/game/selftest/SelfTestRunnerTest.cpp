@@ -8,6 +8,7 @@
 #include "game/screens/HighScores.hpp"
 #include "game/selftest/SelfTestRunner.hpp"
 #include "game/selftest/SuiteResult.hpp"
+#include "support/TestPlatform.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using filetest::readFile;
 using filetest::writeFile;
+
+// The log and the results file are text files, written with the system's line ends.
+std::string readFile(const fs::path& path) {
+    return testsupport::withLineFeeds(filetest::readFile(path));
+}
 
 // Runs each test inside its own empty folder, the way the program runs in its run folder.
 class RunnerTest : public ::testing::Test {
@@ -58,7 +63,7 @@ TEST_F(RunnerTest, PlayersTableIsBackByteForByte) {
     bool sawTable = true;
     nivlet::runSuites({[&] { return overwritingSuite(sawTable); }});
     EXPECT_FALSE(sawTable);
-    EXPECT_EQ(readFile(table), players);
+    EXPECT_EQ(filetest::readFile(table), players);
     EXPECT_FALSE(exists(backup));
 }
 
@@ -77,12 +82,12 @@ TEST_F(RunnerTest, InterruptedRunsBackupIsRecoveredBeforeTheSuites) {
     std::string asideDuringSuite;
     bool sawTable = true;
     nivlet::runSuites({[&] {
-        asideDuringSuite = readFile(backup);
+        asideDuringSuite = filetest::readFile(backup);
         return overwritingSuite(sawTable);
     }});
     EXPECT_EQ(asideDuringSuite, players);
     EXPECT_FALSE(sawTable);
-    EXPECT_EQ(readFile(table), players);
+    EXPECT_EQ(filetest::readFile(table), players);
     EXPECT_FALSE(exists(backup));
 }
 
