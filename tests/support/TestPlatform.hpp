@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -17,5 +18,9 @@ std::filesystem::path makeTempFolder(const std::string& prefix);
 // Makes `target` show what `source` holds: a symbolic link on Linux, a copy on Windows, where
 // links need rights a player's account does not have.
 void shareInto(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// Sets when the name `path` itself was last changed, to the second; a link is not followed.
+// False when the system refused.
+bool setChangedTime(const std::filesystem::path& path, std::chrono::system_clock::time_point time);
 
 } // namespace testsupport
