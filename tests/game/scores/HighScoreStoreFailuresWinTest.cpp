@@ -1,7 +1,8 @@
 // The table's file on Windows when a save cannot simply replace it: a missing folder as Windows
 // words it, a table with the read-only attribute, a lock that another handle holds through
-// LockFileEx, and another game reading the table while it is replaced. Whatever happens the
-// old table is kept, the reason logged, and no run that was saved is lost.
+// LockFileEx, and another game or an editor holding the table open while it is replaced.
+// Whatever happens the old table is kept, the reason logged, and no run that was saved is lost.
+// The lock held by another game's process is tested in HighScoresRaceTest.cpp.
 #include "game/scores/HighScoreStore.hpp"
 
 #include "HighScoreFailureCases.hpp"
