@@ -1,8 +1,11 @@
 #include "support/TestPlatform.hpp"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <ctime>
 
 namespace testsupport {
 
@@ -33,6 +36,12 @@ void shareInto(const std::filesystem::path& source, const std::filesystem::path&
 
 std::string withLineFeeds(std::string text) {
     return text;
+}
+
+bool setChangedTime(const std::filesystem::path& path, std::chrono::system_clock::time_point time) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 } // namespace testsupport

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -21,5 +22,9 @@ void shareInto(const std::filesystem::path& source, const std::filesystem::path&
 // `text` read in binary from a text file the engine wrote (its log, the self-test's results), with
 // the system's line ends turned into line feeds: Windows writes CR LF, Linux line feeds alone.
 std::string withLineFeeds(std::string text);
+
+// Sets when the name `path` itself was last changed, to the second; a link is not followed.
+// False when the system refused.
+bool setChangedTime(const std::filesystem::path& path, std::chrono::system_clock::time_point time);
 
 } // namespace testsupport

@@ -42,4 +42,25 @@ std::string withLineFeeds(std::string text) {
     return lines;
 }
 
+bool setChangedTime(const std::filesystem::path& path, std::chrono::system_clock::time_point time) {
+    // Backup semantics open a folder too; the reparse point flag keeps a link from being followed.
+    const HANDLE file = CreateFileW(
+        path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    // FILETIME counts 100 ns ticks from 1601.
+    const long long seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+    ULARGE_INTEGER ticks;
+    ticks.QuadPart = static_cast<unsigned long long>(seconds * 10'000'000LL + 116444736000000000LL);
+    FILETIME written;
+    written.dwLowDateTime = ticks.LowPart;
+    written.dwHighDateTime = ticks.HighPart;
+    const bool set = SetFileTime(file, nullptr, &written, &written) != 0;
+    CloseHandle(file);
+    return set;
+}
+
 } // namespace testsupport

@@ -1,102 +1,40 @@
-// The table's file when a save cannot simply replace it: no permission, a missing folder, special
-// files in its place or in the lock's, leftovers of killed saves, a lock held by another game and
-// a full disk. Whatever happens the old table is kept and the reason logged.
+// The table's file when a save cannot simply replace it: a missing folder, a folder in its place
+// or in the lock's, and leftovers of killed saves. Whatever happens the old table is kept and the
+// reason logged. What only POSIX systems have (FIFOs, symbolic links, permission modes, other
+// users, a full disk mounted for the test) is in HighScoreStoreFailuresPosixTest.cpp, Windows'
+// own hazards in HighScoreStoreFailuresWinTest.cpp.
 #include "game/scores/HighScoreStore.hpp"
 
+#include "HighScoreFailureCases.hpp"
 #include "HighScoreTestSupport.hpp"
 #include "engine/core/LogManager.hpp"
 #include "game/FileTestSupport.hpp"
-#include "game/scores/detail/HighScoresAccess.hpp"
+#include "support/TestPlatform.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <future>
-#include <ostream>
 #include <string>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-using nivlet::HighScoreEntry;
+using scorestest::asSaved;
+using scorestest::BlockedCase;
+using scorestest::BlockedSaveTest;
 using scorestest::caseName;
 using scorestest::HighScoresTest;
-using scorestest::occurrences;
+using scorestest::LeftoverCase;
+using scorestest::LeftoverTest;
 using scorestest::run;
+using scorestest::temporaryFiles;
 using scorestest::threeRows;
+using scorestest::twoRows;
 namespace fs = std::filesystem;
 
-mode_t permissionsOf(const fs::path& path) {
-    struct stat status {};
-    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-    return status.st_mode & 07777;
-}
-
-// Runs body in a child process as the unprivileged user "nobody" when the tests run as root,
-// since root reads and writes every file whatever its permissions; otherwise runs it here. The
-// result is body's, or -1 when the child could not run it.
-int asUnprivilegedUser(const std::function<int()>& body) {
-    if (::geteuid() != 0) {
-        return body();
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const uid_t nobody = 65534;
-        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
-            ::_exit(255);
-        }
-        ::_exit(body());
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) == 255) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
-
 // ---- saving when the file cannot be written -----------------------------------------------
-
-// The temporary files of saves ("highscores.csv.tmp.XXXXXX") in folder.
-std::vector<std::string> temporaryFiles(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find(".tmp.") != std::string::npos) {
-            names.push_back(name);
-        }
-    }
-    return names;
-}
-
-struct BlockedCase {
-    const char* what;
-    // Arranges the folder so the save fails; returns the table path to use.
-    std::function<fs::path(const fs::path& folder)> block;
-    int32_t place;
-    // What the player is told.
-    const char* failure;
-    // The start of the log line that says why nothing was saved; the table's path follows it.
-    const char* logged = "high scores could not be saved to ";
-    // Saves as an unprivileged user, for whom permissions count.
-    bool unprivileged = false;
-};
-
-void PrintTo(const BlockedCase& c, std::ostream* out) {
-    *out << c.what;
-}
-
-class BlockedSaveTest : public HighScoresTest, public ::testing::WithParamInterface<BlockedCase> {};
 
 TEST_P(BlockedSaveTest, KeepsTheOldTableAndLogsTheFailure) {
     ASSERT_NO_FATAL_FAILURE(filetest::startLogIn(folder.path()));
@@ -109,7 +47,7 @@ TEST_P(BlockedSaveTest, KeepsTheOldTableAndLogsTheFailure) {
         const nivlet::SaveResult result = nivlet::saveRunReporting(run(50, 1, 2.0, "NEW"));
         return result.place == c.place && !result.saved && result.failure == c.failure ? 1 : 0;
     };
-    EXPECT_EQ(c.unprivileged ? asUnprivilegedUser(save) : save(), 1)
+    EXPECT_EQ(c.runAs != nullptr ? c.runAs(save) : save(), 1)
         << "expected place " << c.place << " and the failure \"" << c.failure << '"';
 
     if (!before.empty()) {
@@ -126,37 +64,9 @@ TEST_P(BlockedSaveTest, KeepsTheOldTableAndLogsTheFailure) {
     EXPECT_NE(log.find(c.logged + path.string()), std::string::npos) << log;
 }
 
-const std::string twoRows = "name,seeds,levels,time\nOLD,7,1,3.25\n---,3,0,1.50\n";
-
-// A folder without write permission for anyone but root, holding a table that anyone may write.
-fs::path readOnlyFolder(const fs::path& folder, bool withLockFile) {
-    const fs::path inner = folder / "locked";
-    fs::create_directory(inner);
-    filetest::writeFile(inner / "highscores.csv", twoRows);
-    fs::permissions(inner / "highscores.csv", fs::perms(0666));
-    if (withLockFile) {
-        filetest::writeFile(inner / "highscores.csv.lock", "");
-    }
-    fs::permissions(folder, fs::perms(0755));
-    fs::permissions(inner, fs::perms(0555));
-    return inner / "highscores.csv";
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Failures, BlockedSaveTest,
     ::testing::Values(
-        // The lock file is there from earlier saves, but no temporary file can be created.
-        BlockedCase{"read_only_folder",
-                    [](const fs::path& folder) { return readOnlyFolder(folder, true); }, 0,
-                    "Permission denied", "high scores could not be saved to ", true},
-        // Nor can the lock file.
-        BlockedCase{"read_only_folder_without_lock_file",
-                    [](const fs::path& folder) { return readOnlyFolder(folder, false); }, 0,
-                    "Permission denied", "high scores could not be saved to ", true},
-        // The folder of the table does not exist.
-        BlockedCase{"missing_folder",
-                    [](const fs::path& folder) { return folder / "gone" / "highscores.csv"; }, 0,
-                    "No such file or directory"},
         // A folder in the table's place is not read, so it is not replaced either.
         BlockedCase{"table_is_a_folder",
                     [](const fs::path& folder) {
@@ -174,142 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
                         filetest::writeFile(folder / "highscores.csv.lock" / "keep", "x");
                         return folder / "highscores.csv";
                     },
-                    0, "its lock file is not a regular file"},
-        BlockedCase{"lock_file_is_a_fifo",
-                    [](const fs::path& folder) {
-                        filetest::writeFile(folder / "highscores.csv", twoRows);
-                        ::mkfifo((folder / "highscores.csv.lock").c_str(), 0644);
-                        return folder / "highscores.csv";
-                    },
-                    0, "its lock file is not a regular file"},
-        // Never followed, so the lock cannot be used to create a file somewhere else.
-        BlockedCase{"lock_file_is_a_symlink",
-                    [](const fs::path& folder) {
-                        filetest::writeFile(folder / "highscores.csv", twoRows);
-                        fs::create_symlink(folder / "elsewhere", folder / "highscores.csv.lock");
-                        return folder / "highscores.csv";
-                    },
-                    0, "Too many levels of symbolic links"}),
+                    0, "its lock file is not a regular file"}),
     caseName<BlockedCase>);
 
-// ---- files that are not plain, readable, writable tables ------------------------------------
-
-// Calls what on another thread and waits a few seconds for it: a read that blocks on a FIFO
-// is reported, then released by opening the FIFO's other end (again for every further open), so
-// the test ends either way.
-template <typename Result>
-Result withoutBlockingOn(const fs::path& fifo, std::function<Result()> what) {
-    std::future<Result> result = std::async(std::launch::async, std::move(what));
-    if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
-        ADD_FAILURE() << "blocked on the FIFO " << fifo;
-        do {
-            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (writer >= 0) {
-                ::close(writer);
-            }
-        } while (result.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
-    }
-    return result.get();
-}
-
-TEST_F(HighScoresTest, TableThatCannotBeReadIsKeptAndTheRunNotSaved) {
-    ASSERT_NO_FATAL_FAILURE(filetest::startLogIn(folder.path()));
-    writeTable(threeRows);
-    // The folder lets anyone write, so only the table's own permission stands in the way.
-    fs::permissions(folder.path(), fs::perms::all);
-    const mode_t unreadable = ::geteuid() == 0 ? 0600 : 0000;
-    ASSERT_EQ(::chmod(table().c_str(), unreadable), 0);
-
-    const int place = asUnprivilegedUser([] { return nivlet::saveRun(run(50, 1, 2.0)) + 1; });
-
-    EXPECT_EQ(place, 1) << "the run still takes its place, as when the file cannot be written";
-    ASSERT_EQ(::chmod(table().c_str(), 0600), 0);
-    EXPECT_EQ(readTable(), threeRows);
-    EXPECT_FALSE(fs::exists(folder / "highscores.csv.tmp"));
-    vq::LogManager::getInstance().shutDown();
-    const std::string log = filetest::readLogIn(folder.path());
-    EXPECT_EQ(occurrences(log, "high scores not saved: " + table().string() +
-                                   " was not read (it cannot be read: Permission denied); the "
-                                   "table there is kept"),
-              1)
-        << log;
-}
-
-TEST_F(HighScoresTest, FifoInPlaceOfTheTableIsNeitherReadNorReplaced) {
-    ASSERT_NO_FATAL_FAILURE(filetest::startLogIn(folder.path()));
-    ASSERT_EQ(::mkfifo(table().c_str(), 0644), 0);
-
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(withoutBlockingOn<std::vector<HighScoreEntry>>(table(), [] {
-                        return nivlet::loadHighScores();
-                    }).empty());
-    }
-    EXPECT_TRUE(withoutBlockingOn<std::vector<HighScoreEntry>>(table(), [] {
-                    return nivlet::viewedHighScores();
-                }).empty());
-    EXPECT_EQ(withoutBlockingOn<int32_t>(table(), [] { return nivlet::saveRun(run(4, 1, 2.0)); }),
-              0);
-
-    EXPECT_TRUE(fs::is_fifo(table()));
-    EXPECT_FALSE(fs::exists(folder / "highscores.csv.tmp"));
-    vq::LogManager::getInstance().shutDown();
-    const std::string log = filetest::readLogIn(folder.path());
-    // Reported once however often the table is read, and once for the refused save.
-    EXPECT_EQ(occurrences(log, "high scores not read from " + table().string() +
-                                   ": it is not a regular file"),
-              1)
-        << log;
-    EXPECT_EQ(occurrences(log, "high scores not saved: " + table().string() +
-                                   " was not read (it is not a regular file)"),
-              1)
-        << log;
-}
-
-TEST_F(HighScoresTest, ReadOnlyTableIsKeptAndTheRefusalLogged) {
-    ASSERT_NO_FATAL_FAILURE(filetest::startLogIn(folder.path()));
-    writeTable(threeRows);
-    ASSERT_EQ(::chmod(table().c_str(), 0444), 0);
-
-    EXPECT_EQ(nivlet::saveRun(run(50, 1, 2.0, "NEW")), 0);
-
-    EXPECT_EQ(readTable(), threeRows);
-    EXPECT_EQ(permissionsOf(table()), 0444u);
-    EXPECT_FALSE(fs::exists(folder / "highscores.csv.tmp"));
-    vq::LogManager::getInstance().shutDown();
-    const std::string log = filetest::readLogIn(folder.path());
-    EXPECT_EQ(occurrences(log, "high scores not saved: " + table().string() +
-                                   " is read-only; the table there is kept"),
-              1)
-        << log;
-}
-
-TEST_F(HighScoresTest, LeftoverTemporaryFileIsReplacedNotWrittenThrough) {
-    writeTable(threeRows);
-    // A save killed long ago left a symlink where the temporary file goes.
-    filetest::writeFile(folder / "other.txt", "keep");
-    fs::create_symlink("other.txt", folder / "highscores.csv.tmp");
-
-    ASSERT_EQ(nivlet::saveRun(run(6, 0, 1.0, "NEW")), 2);
-
-    EXPECT_EQ(filetest::readFile(folder / "other.txt"), "keep");
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(table())));
-    EXPECT_EQ(nivlet::loadHighScores().size(), 4u);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "highscores.csv.tmp")));
-}
-
-struct LeftoverCase {
-    const char* what;
-    const char* name;
-    std::function<void(const fs::path& path)> make;
-    std::chrono::minutes age;
-    bool removed;
-};
-
-void PrintTo(const LeftoverCase& c, std::ostream* out) {
-    *out << c.what;
-}
-
-class LeftoverTest : public HighScoresTest, public ::testing::WithParamInterface<LeftoverCase> {};
+// ---- leftovers of killed saves --------------------------------------------------------------
 
 // What killed saves leave beside the table never stops a save; it is cleared once it can no
 // longer belong to a save in progress, and nothing it points to is touched.
@@ -319,10 +97,7 @@ TEST_P(LeftoverTest, NeverBlocksASaveAndIsClearedWhenStale) {
     filetest::writeFile(folder / "other.txt", "keep");
     const fs::path leftover = folder / c.name;
     c.make(leftover);
-    const auto then = std::chrono::system_clock::now() - c.age;
-    const timespec times[2] = {{std::chrono::system_clock::to_time_t(then), 0},
-                               {std::chrono::system_clock::to_time_t(then), 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, leftover.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    ASSERT_TRUE(testsupport::setChangedTime(leftover, std::chrono::system_clock::now() - c.age));
 
     const nivlet::SaveResult saved = nivlet::saveRunReporting(run(6, 0, 1.0, "NEW"));
 
@@ -339,9 +114,6 @@ INSTANTIATE_TEST_SUITE_P(
     Leftovers, LeftoverTest,
     ::testing::Values(
         // The fixed name older versions used is cleared at once.
-        LeftoverCase{"old_name_symlink", "highscores.csv.tmp",
-                     [](const fs::path& p) { fs::create_symlink("other.txt", p); }, minutes(0),
-                     true},
         LeftoverCase{"old_name_file", "highscores.csv.tmp",
                      [](const fs::path& p) { filetest::writeFile(p, "half a tab"); }, minutes(0),
                      true},
@@ -357,9 +129,6 @@ INSTANTIATE_TEST_SUITE_P(
         LeftoverCase{"stale_file", "highscores.csv.tmp.Ab3xY9",
                      [](const fs::path& p) { filetest::writeFile(p, "half a tab"); }, minutes(10),
                      true},
-        LeftoverCase{"stale_symlink", "highscores.csv.tmp.Ab3xY9",
-                     [](const fs::path& p) { fs::create_symlink("other.txt", p); }, minutes(10),
-                     true},
         LeftoverCase{"fresh_file", "highscores.csv.tmp.Ab3xY9",
                      [](const fs::path& p) { filetest::writeFile(p, "half a tab"); }, minutes(1),
                      false},
@@ -369,46 +138,33 @@ INSTANTIATE_TEST_SUITE_P(
                      false}),
     caseName<LeftoverCase>);
 
-// Holds the table's lock the way another game's save would, through an open file of its own.
-class HeldLock {
-public:
-    explicit HeldLock(const fs::path& lockFile)
-        : descriptor(::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644)) {
-        EXPECT_EQ(::flock(descriptor, LOCK_EX | LOCK_NB), 0);
+// A table whose folder and name have letters beyond ASCII: the names listed beside it are
+// matched against its own, so a stale leftover there is found and cleared like any other.
+TEST_F(HighScoresTest, LeftoverBesideATableWithANonAsciiNameIsCleared) {
+    const fs::path home = folder.path() / fs::path(u8"Zo\u00eb \u65e5\u672c");
+    fs::create_directory(home);
+    const fs::path path = home / fs::path(u8"r\u00e9sultats.csv");
+    filetest::writeFile(path, threeRows);
+    const fs::path stale = home / fs::path(u8"r\u00e9sultats.csv.tmp.Ab3xY9");
+    filetest::writeFile(stale, "half a tab");
+    ASSERT_TRUE(testsupport::setChangedTime(stale, std::chrono::system_clock::now() - minutes(10)));
+    const std::u8string utf8 = path.u8string();
+    nivlet::setHighScoreFile(std::string(utf8.begin(), utf8.end()));
+
+    const nivlet::SaveResult saved = nivlet::saveRunReporting(run(6, 0, 1.0, "NEW"));
+
+    EXPECT_TRUE(saved.saved) << saved.failure;
+    EXPECT_EQ(saved.place, 2);
+    EXPECT_EQ(filetest::readFile(path),
+              asSaved("name,seeds,levels,time\nAAA,9,2,30.00\nBBB,7,1,20.00\nNEW,6,0,1.00\n"
+                      "CCC,5,0,10.00\n"));
+    std::vector<fs::path> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(home)) {
+        names.push_back(entry.path().filename());
     }
-    ~HeldLock() { ::close(descriptor); }
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
-
-private:
-    int descriptor;
-};
-
-TEST_F(HighScoresTest, SaveWaitsOnlySoLongForAnotherSaveAndThenLeavesTheTable) {
-    ASSERT_NO_FATAL_FAILURE(filetest::startLogIn(folder.path()));
-    writeTable(threeRows);
-    const std::chrono::milliseconds usual = nivlet::HighScoresAccess::lockWait();
-    nivlet::HighScoresAccess::setLockWait(std::chrono::milliseconds(200));
-    nivlet::SaveResult result;
-    {
-        HeldLock other(folder / "highscores.csv.lock");
-        result = nivlet::saveRunReporting(run(6, 0, 1.0, "NEW"));
-    }
-    nivlet::HighScoresAccess::setLockWait(usual);
-
-    EXPECT_EQ(result.place, 2);
-    EXPECT_FALSE(result.saved);
-    EXPECT_EQ(result.failure, "another game is saving");
-    EXPECT_EQ(readTable(), threeRows);
-    vq::LogManager::getInstance().shutDown();
-    const std::string log = filetest::readLogIn(folder.path());
-    EXPECT_EQ(occurrences(log, "high scores not saved: another save held " + table().string() +
-                                   ".lock for more than 200 ms; the table there is kept"),
-              1)
-        << log;
-
-    // Once the other save is done, the lock is free again.
-    EXPECT_TRUE(nivlet::saveRunReporting(run(6, 0, 1.0, "NEW")).saved);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<fs::path>{fs::path(u8"r\u00e9sultats.csv"),
+                                            fs::path(u8"r\u00e9sultats.csv.lock")}));
 }
 
 TEST_F(HighScoresTest, EmptyFolderInTheLockFilesPlaceIsReplacedByTheLockFile) {
@@ -416,43 +172,6 @@ TEST_F(HighScoresTest, EmptyFolderInTheLockFilesPlaceIsReplacedByTheLockFile) {
     fs::create_directory(folder / "highscores.csv.lock");
     EXPECT_TRUE(nivlet::saveRunReporting(run(6, 0, 1.0, "NEW")).saved);
     EXPECT_TRUE(fs::is_regular_file(folder / "highscores.csv.lock"));
-}
-
-// A small file system of its own, mounted for the test; skipped where mounting is not allowed.
-TEST_F(HighScoresTest, FullDiskKeepsTheOldTableAndSaysSo) {
-    const fs::path disk = folder / "disk";
-    fs::create_directory(disk);
-    if (::geteuid() != 0 ||
-        std::system(
-            ("mount -t tmpfs -o size=64k tmpfs '" + disk.string() + "' 2>/dev/null").c_str()) !=
-            0) {
-        GTEST_SKIP() << "cannot mount a small file system here";
-    }
-    struct Unmount {
-        fs::path disk;
-        ~Unmount() { EXPECT_EQ(std::system(("umount '" + disk.string() + "'").c_str()), 0); }
-    } unmount{disk};
-    const fs::path path = disk / "highscores.csv";
-    filetest::writeFile(path, threeRows);
-    nivlet::setHighScoreFile(path.string());
-    // The lock file exists from an earlier save; then the disk fills up.
-    ASSERT_TRUE(nivlet::saveRunReporting(run(1, 0, 1.0, "LOW")).saved);
-    const std::string before = filetest::readFile(path);
-    {
-        std::ofstream filler(disk / "filler", std::ios::binary);
-        const std::string block(4096, 'x');
-        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
-            filler.flush();
-        }
-    }
-
-    const nivlet::SaveResult result = nivlet::saveRunReporting(run(50, 1, 2.0, "NEW"));
-
-    EXPECT_EQ(result.place, 0);
-    EXPECT_FALSE(result.saved);
-    EXPECT_EQ(result.failure, "No space left on device");
-    EXPECT_EQ(filetest::readFile(path), before);
-    EXPECT_TRUE(temporaryFiles(disk).empty());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The table in its file: loading, ranking against it, saving into it, and the view's cache.
+// Links and permission modes of the table are tested in HighScoreStorePosixTest.cpp.
 #include "game/scores/HighScoreStore.hpp"
 
 #include "HighScoreTestSupport.hpp"
@@ -13,12 +14,12 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
 using nivlet::HighScoreEntry;
+using scorestest::asSaved;
 using scorestest::caseName;
 using scorestest::expectSameEntries;
 using scorestest::fullTableFile;
@@ -29,12 +30,6 @@ namespace fs = std::filesystem;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
-
-mode_t permissionsOf(const fs::path& path) {
-    struct stat status {};
-    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-    return status.st_mode & 07777;
-}
 
 // ---- loading ------------------------------------------------------------------------------
 
@@ -156,12 +151,12 @@ TEST_F(HighScoresTest, SavedFileHoldsHeaderAndRowsBestFirst) {
     // Compared at full precision, 12.349 beats the stored 12.35 although it is saved as 12.35.
     EXPECT_EQ(nivlet::saveRun(run(5, 1, 12.349, "FST")), 1);
     EXPECT_EQ(nivlet::saveRun(run(1, 0, 0.004, "abc")), 4);
-    EXPECT_EQ(readTable(), "name,seeds,levels,time\n"
-                           "TOP,9,0,3.00\n"
-                           "FST,5,1,12.35\n"
-                           "MID,5,1,12.35\n"
-                           "TIE,5,1,12.35\n"
-                           "---,1,0,0.00\n");
+    EXPECT_EQ(readTable(), asSaved("name,seeds,levels,time\n"
+                                   "TOP,9,0,3.00\n"
+                                   "FST,5,1,12.35\n"
+                                   "MID,5,1,12.35\n"
+                                   "TIE,5,1,12.35\n"
+                                   "---,1,0,0.00\n"));
     // No temporary file is left beside the table; the lock file stays for the next save.
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) {
@@ -179,7 +174,8 @@ TEST_F(HighScoresTest, SavedNamesFollowTheNameRule) {
     for (const auto& c : cases) {
         fs::remove(table());
         ASSERT_EQ(nivlet::saveRun(run(1, 2, 3.0, c.name)), 0);
-        EXPECT_EQ(readTable(), std::string("name,seeds,levels,time\n") + c.saved + ",1,2,3.00\n")
+        EXPECT_EQ(readTable(),
+                  asSaved(std::string("name,seeds,levels,time\n") + c.saved + ",1,2,3.00\n"))
             << c.name;
     }
 }
@@ -187,8 +183,8 @@ TEST_F(HighScoresTest, SavedNamesFollowTheNameRule) {
 TEST_F(HighScoresTest, SavingRewritesAnOlderFileInTheCurrentForm) {
     writeTable("seeds,levels,time\r\n9,2,30.00\r\n8,1,20.00\n");
     EXPECT_EQ(nivlet::saveRun(run(8, 1, 25.0, "NEW")), 2);
-    EXPECT_EQ(readTable(), "name,seeds,levels,time\n---,9,2,30.00\n---,8,1,20.00\n"
-                           "NEW,8,1,25.00\n");
+    EXPECT_EQ(readTable(), asSaved("name,seeds,levels,time\n---,9,2,30.00\n---,8,1,20.00\n"
+                                   "NEW,8,1,25.00\n"));
 }
 
 struct FullTableCase {
@@ -278,31 +274,6 @@ TEST_F(HighScoresTest, ViewRereadsTheFileOnlyWhenItChanged) {
     writeTable("XYZ,5,1,2.00\n");
     fs::last_write_time(table(), recent);
     EXPECT_EQ(rowNames(), "XYZ ");
-}
-
-TEST_F(HighScoresTest, SaveWritesTheTargetOfASymlinkedTable) {
-    fs::create_directory(folder / "real");
-    filetest::writeFile(folder / "real" / "scores.csv", threeRows);
-    fs::create_symlink("real/scores.csv", table());
-
-    EXPECT_EQ(nivlet::saveRun(run(6, 0, 1.0, "NEW")), 2);
-
-    ASSERT_TRUE(fs::is_symlink(table()));
-    EXPECT_EQ(fs::read_symlink(table()), "real/scores.csv");
-    EXPECT_EQ(filetest::readFile(folder / "real" / "scores.csv"),
-              "name,seeds,levels,time\nAAA,9,2,30.00\nBBB,7,1,20.00\nNEW,6,0,1.00\n"
-              "CCC,5,0,10.00\n");
-    EXPECT_FALSE(fs::exists(folder / "real" / "scores.csv.tmp"));
-    EXPECT_FALSE(fs::exists(folder / "highscores.csv.tmp"));
-}
-
-TEST_F(HighScoresTest, SavedTableKeepsThePermissionsOfTheOldOne) {
-    writeTable(threeRows);
-    // Differs from what a new file gets under any usual umask.
-    ASSERT_EQ(::chmod(table().c_str(), 0660), 0);
-    ASSERT_EQ(nivlet::saveRun(run(6, 0, 1.0, "NEW")), 2);
-    EXPECT_EQ(permissionsOf(table()), 0660u);
-    EXPECT_EQ(nivlet::loadHighScores().size(), 4u);
 }
 
 TEST_F(HighScoresTest, RunIsRankedAgainstTheTableAsItIsWhenSaved) {

@@ -5,6 +5,7 @@
 #include "engine/core/LogManager.hpp"
 #include "game/FileTestSupport.hpp"
 #include "game/scores/HighScoreStore.hpp"
+#include "game/scores/detail/TableFiles.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,32 @@ inline std::string fullTableFile() {
 
 inline const std::string threeRows = "name,seeds,levels,time\nAAA,9,2,30.00\nBBB,7,1,20.00\n"
                                      "CCC,5,0,10.00\n";
+
+// text as the store writes it: every "\n" the platform's line end.
+inline std::string asSaved(const std::string& text) {
+    std::string saved;
+    for (const char c : text) {
+        if (c == '\n') {
+            saved += nivlet::detail::tableLineEnd();
+        } else {
+            saved += c;
+        }
+    }
+    return saved;
+}
+
+// The temporary files of saves ("highscores.csv.tmp.XXXXXX") in folder.
+inline std::vector<std::string> temporaryFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".tmp.") != std::string::npos) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
 
 inline int occurrences(const std::string& text, const std::string& piece) {
     int found = 0;

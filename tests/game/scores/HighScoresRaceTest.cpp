@@ -1,27 +1,27 @@
-// Two games saving into one table at the same time, with the saves held at chosen points so the
-// orders that lose a table can be forced instead of waited for.
+// Two games saving into one table at the same time, the other one in a process of its own, with
+// the saves held at chosen points so the orders that lose a table can be forced instead of
+// waited for.
 #include "game/scores/HighScoreStore.hpp"
 #include "game/scores/detail/HighScoresAccess.hpp"
 
-#include "engine/core/LogManager.hpp"
+#include "HighScoreTestSupport.hpp"
+#include "SaverProcess.hpp"
 #include "game/FileTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
+#include <chrono>
 #include <optional>
-#include <poll.h>
 #include <string>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using nivlet::HighScoreEntry;
 using nivlet::SaveStage;
+using scorestest::asSaved;
+using scorestest::Saver;
 namespace fs = std::filesystem;
 
 HighScoreEntry run(int32_t seeds, const std::string& name) {
@@ -58,109 +58,10 @@ std::vector<HighScoreEntry> bestTen(std::vector<HighScoreEntry> rows,
     return rows;
 }
 
-char stageLetter(SaveStage stage) {
-    switch (stage) {
-    case SaveStage::WaitingForLock:
-        return 'w';
-    case SaveStage::TempCreated:
-        return 't';
-    case SaveStage::BeforeRename:
-        return 'r';
-    }
-    return '?';
-}
-
-// A child process that saves one run. It tells each stage of its save on a pipe, and at the
-// stage it is to be held at it waits for the test's word before going on.
-class Saver {
-public:
-    Saver(const HighScoreEntry& saved, std::optional<SaveStage> holdAt) {
-        int up[2];
-        int down[2];
-        if (::pipe(up) != 0 || ::pipe(down) != 0) {
-            ADD_FAILURE() << "no pipes";
-            return;
-        }
-        child = ::fork();
-        if (child == 0) {
-            ::close(up[0]);
-            ::close(down[1]);
-            const int tell = up[1];
-            const int hear = down[0];
-            nivlet::HighScoresAccess::setStageHook([=](SaveStage stage) {
-                const char letter = stageLetter(stage);
-                if (::write(tell, &letter, 1) != 1) {
-                    ::_exit(3);
-                }
-                char word = 0;
-                if (holdAt == stage && ::read(hear, &word, 1) != 1) {
-                    ::_exit(4); // the test is gone
-                }
-            });
-            // Every run these tests save takes a place in the table.
-            ::_exit(nivlet::saveRun(saved) >= 0 ? 0 : 5);
-        }
-        ::close(up[1]);
-        ::close(down[0]);
-        fromChild = up[0];
-        toChild = down[1];
-    }
-    ~Saver() {
-        if (child > 0) {
-            kill();
-        }
-        ::close(fromChild);
-        ::close(toChild);
-    }
-    Saver(const Saver&) = delete;
-    Saver& operator=(const Saver&) = delete;
-
-    // The next stage the save reached: 'w', 't' or 'r'; 'e' when the save ended, '-' when it
-    // said nothing for ten seconds.
-    char nextStage() const {
-        pollfd ready{fromChild, POLLIN, 0};
-        if (::poll(&ready, 1, 10000) != 1) {
-            ADD_FAILURE() << "the save hangs";
-            return '-';
-        }
-        char letter = 0;
-        return ::read(fromChild, &letter, 1) == 1 ? letter : 'e';
-    }
-    // Reads stages until one of wanted (or the end) comes; returns it.
-    char until(const std::string& wanted) const {
-        char stage = 0;
-        do {
-            stage = nextStage();
-        } while (wanted.find(stage) == std::string::npos && stage != 'e' && stage != '-');
-        return stage;
-    }
-    void release() const {
-        const char word = 'g';
-        EXPECT_EQ(::write(toChild, &word, 1), 1);
-    }
-    // The child's exit code; -1 when it did not end normally.
-    int finish() {
-        int status = 0;
-        const pid_t ended = ::waitpid(child, &status, 0);
-        child = -1;
-        return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    void kill() {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-        child = -1;
-    }
-
-private:
-    pid_t child = -1;
-    int fromChild = -1;
-    int toChild = -1;
-};
-
 class HighScoresRaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        nivlet::setHighScoreFile(table().string());
+        nivlet::setHighScoreFile(tablePath());
         filetest::writeFile(table(), tableText(fullTable()));
     }
     void TearDown() override {
@@ -168,6 +69,11 @@ protected:
         nivlet::HighScoresAccess::setStageHook({});
     }
     fs::path table() const { return folder / "highscores.csv"; }
+    // The table's path as the store takes it: UTF-8.
+    std::string tablePath() const {
+        const std::u8string text = table().u8string();
+        return {text.begin(), text.end()};
+    }
 
     filetest::TempFolder folder;
 };
@@ -176,9 +82,9 @@ protected:
 // second save is started meanwhile and killed once it has created its own temporary file.
 TEST_F(HighScoresRaceTest, SaveKilledWhileAnotherIsFinishingLeavesTheOtherRun) {
     const HighScoreEntry first = run(55, "AAA");
-    Saver a(first, SaveStage::BeforeRename);
+    Saver a(tablePath(), first, SaveStage::BeforeRename);
     ASSERT_EQ(a.until("r"), 'r');
-    Saver b(run(75, "BBB"), SaveStage::TempCreated);
+    Saver b(tablePath(), run(75, "BBB"), SaveStage::TempCreated);
     // Either it gets as far as its temporary file, or it waits for the first to finish.
     const char reached = b.until("wt");
     ASSERT_TRUE(reached == 'w' || reached == 't') << reached;
@@ -189,7 +95,7 @@ TEST_F(HighScoresRaceTest, SaveKilledWhileAnotherIsFinishingLeavesTheOtherRun) {
     }
     b.kill();
 
-    EXPECT_EQ(filetest::readFile(table()), tableText(bestTen(fullTable(), {first})));
+    EXPECT_EQ(filetest::readFile(table()), asSaved(tableText(bestTen(fullTable(), {first}))));
 }
 
 // The second save runs from start to end while the first is held before its rename: both runs
@@ -197,9 +103,9 @@ TEST_F(HighScoresRaceTest, SaveKilledWhileAnotherIsFinishingLeavesTheOtherRun) {
 TEST_F(HighScoresRaceTest, SaveLandingWhileAnotherIsFinishingKeepsBothRuns) {
     const HighScoreEntry first = run(55, "AAA");
     const HighScoreEntry second = run(75, "BBB");
-    Saver a(first, SaveStage::BeforeRename);
+    Saver a(tablePath(), first, SaveStage::BeforeRename);
     ASSERT_EQ(a.until("r"), 'r');
-    Saver b(second, std::nullopt);
+    Saver b(tablePath(), second, std::nullopt);
     const char reached = b.until("w");
     a.release();
     EXPECT_EQ(a.finish(), 0);
@@ -208,7 +114,51 @@ TEST_F(HighScoresRaceTest, SaveLandingWhileAnotherIsFinishingKeepsBothRuns) {
     }
     EXPECT_EQ(b.finish(), 0);
 
-    EXPECT_EQ(filetest::readFile(table()), tableText(bestTen(fullTable(), {first, second})));
+    EXPECT_EQ(filetest::readFile(table()),
+              asSaved(tableText(bestTen(fullTable(), {first, second}))));
+}
+
+// Another game holds the table while it writes its own: a save here waits for it only so long,
+// then leaves the table to it and says so. Once that game is done the table holds its run, and
+// the next save from here goes in beside it.
+TEST_F(HighScoresRaceTest, SaveWaitsOnlySoLongForAnotherGameAndLeavesTheTableToIt) {
+    const HighScoreEntry theirs = run(55, "AAA");
+    const HighScoreEntry mine = run(75, "BBB");
+    Saver other(tablePath(), theirs, SaveStage::TempCreated);
+    ASSERT_EQ(other.until("t"), 't');
+    const std::chrono::milliseconds usual = nivlet::HighScoresAccess::lockWait();
+    nivlet::HighScoresAccess::setLockWait(std::chrono::milliseconds(200));
+    const nivlet::SaveResult waited = nivlet::saveRunReporting(mine);
+    nivlet::HighScoresAccess::setLockWait(usual);
+
+    EXPECT_FALSE(waited.saved);
+    EXPECT_EQ(waited.place, 3);
+    EXPECT_EQ(waited.failure, "another game is saving");
+    EXPECT_EQ(filetest::readFile(table()), tableText(fullTable()));
+
+    other.release();
+    EXPECT_EQ(other.finish(), 0);
+    EXPECT_EQ(filetest::readFile(table()), asSaved(tableText(bestTen(fullTable(), {theirs}))));
+    const nivlet::SaveResult saved = nivlet::saveRunReporting(mine);
+    EXPECT_TRUE(saved.saved) << saved.failure;
+    EXPECT_EQ(filetest::readFile(table()),
+              asSaved(tableText(bestTen(fullTable(), {theirs, mine}))));
+}
+
+// A game killed while it holds the table, its new table written but not yet in place, leaves the
+// old table whole and no lock behind: the next save goes ahead.
+TEST_F(HighScoresRaceTest, GameKilledWhileHoldingTheTableLeavesItWholeAndUnlocked) {
+    Saver other(tablePath(), run(55, "AAA"), SaveStage::BeforeRename);
+    ASSERT_EQ(other.until("r"), 'r');
+    other.kill();
+    EXPECT_EQ(filetest::readFile(table()), tableText(fullTable()));
+
+    const HighScoreEntry mine = run(75, "BBB");
+    const nivlet::SaveResult saved = nivlet::saveRunReporting(mine);
+
+    EXPECT_TRUE(saved.saved) << saved.failure;
+    EXPECT_EQ(saved.place, 3);
+    EXPECT_EQ(filetest::readFile(table()), asSaved(tableText(bestTen(fullTable(), {mine}))));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/screens/GameOver.hpp"
 
 #include "ComposedCells.hpp"
+#include "GameOverFixture.hpp"
 
 #include "game/FileTestSupport.hpp"
 #include "game/objects/Seed.hpp"
@@ -17,15 +18,19 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
+using gameovertest::DeathPicture;
+using gameovertest::deathTexts;
+using gameovertest::FailedSaveCase;
+using gameovertest::FailedSaveTest;
+using gameovertest::GameOverTest;
 using vq::Key;
 
 std::string readFile(const std::string& path) {
@@ -34,25 +39,6 @@ std::string readFile(const std::string& path) {
     text << in.rdbuf();
     return text.str();
 }
-
-class GameOverTest : public vqtest::EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        std::remove(nivlet::highScoreFile().c_str());
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        std::remove(nivlet::highScoreFile().c_str());
-    }
-    // Lets the input delay run out.
-    void waitOutDelay() { frames(GameOver::inputDelayFrames - 1); }
-    void type(std::initializer_list<Key> keys) {
-        for (Key key : keys) {
-            press(key);
-        }
-    }
-};
 
 TEST_F(GameOverTest, KeysAreIgnoredUntilTheThirtiethStep) {
     auto* screen = new GameOver(12, 3, 1, 20.0);
@@ -150,50 +136,6 @@ TEST_F(GameOverTest, SavedRunReturnsToATitleOnTheNextKey) {
 
 // ---- drawing ------------------------------------------------------------------------------
 
-using screentest::ScreenText;
-
-ScreenText centred(float row, const std::string& text, int32_t color = vq::White) {
-    return {57, row, text, vq::Justification::Center, color};
-}
-
-struct DeathPicture {
-    std::string rankLine;
-    int32_t rankColor;
-    std::optional<std::string> initialsLine;
-    int32_t highlight;
-    std::string prompt;
-    std::vector<std::string> failureLines = {}; // from row 24 down
-};
-
-// The totals are those of GameOver(12, 3, 1, 20.04).
-std::vector<ScreenText> deathTexts(const DeathPicture& picture) {
-    std::vector<ScreenText> texts;
-    for (int row = 2; row <= 27; ++row) {
-        texts.push_back({31, static_cast<float>(row), std::string(52, ' '), vq::Justification::Left,
-                         vq::White});
-    }
-    texts.push_back(centred(3, "you died!", vq::Red));
-    texts.push_back(centred(5, "moves: 12"));
-    texts.push_back(centred(6, "seeds collected: 3"));
-    texts.push_back(centred(7, "maps completed: 1"));
-    texts.push_back(centred(8, "time: 20.0s"));
-    texts.push_back(centred(10, picture.rankLine, picture.rankColor));
-    if (picture.initialsLine) {
-        texts.push_back(centred(11, *picture.initialsLine, vq::Yellow));
-    }
-    texts.push_back(centred(12, "high scores", vq::Yellow));
-    // The table's own texts are checked with the high-score module; here its place and highlight.
-    for (const nivlet::HighScoreText& text : nivlet::highScoreTableTexts(13, picture.highlight)) {
-        texts.push_back(
-            {text.position.x, text.position.y, text.text, text.justification, text.color});
-    }
-    for (size_t i = 0; i < picture.failureLines.size(); ++i) {
-        texts.push_back(centred(24 + static_cast<float>(i), picture.failureLines[i]));
-    }
-    texts.push_back(centred(26, picture.prompt));
-    return texts;
-}
-
 // The cells of one row of a composed frame.
 screentest::Cells rowOf(const screentest::Cells& cells, int row) {
     screentest::Cells only;
@@ -262,44 +204,6 @@ TEST_F(GameOverTest, DrawsThePanelInEachState) {
     expectDrawn({"next time...", vq::White, std::nullopt, -1, ready});
 }
 
-// While it lives, files are opened as an unprivileged user when the tests run as root, for
-// whom permissions would not count.
-class Unprivileged {
-public:
-    Unprivileged() {
-        if (::geteuid() == 0) {
-            const uid_t nobody = 65534;
-            active = ::setegid(nobody) == 0 && ::seteuid(nobody) == 0;
-            EXPECT_TRUE(active);
-        }
-    }
-    ~Unprivileged() {
-        if (active) {
-            EXPECT_EQ(::seteuid(0), 0);
-            EXPECT_EQ(::setegid(0), 0);
-        }
-    }
-    Unprivileged(const Unprivileged&) = delete;
-    Unprivileged& operator=(const Unprivileged&) = delete;
-
-private:
-    bool active = false;
-};
-
-struct FailedSaveCase {
-    const char* what;
-    // Makes saving into folder fail.
-    void (*block)(const std::filesystem::path& folder);
-    const char* failure;
-    std::vector<std::string> lines;
-};
-
-void PrintTo(const FailedSaveCase& c, std::ostream* out) {
-    *out << c.what;
-}
-
-class FailedSaveTest : public GameOverTest, public ::testing::WithParamInterface<FailedSaveCase> {};
-
 // A run that ranks but cannot be saved keeps its rank line, highlights no row of the table and
 // says why under it.
 TEST_P(FailedSaveTest, DeathScreenSaysTheRunWasNotSaved) {
@@ -316,7 +220,7 @@ TEST_P(FailedSaveTest, DeathScreenSaysTheRunWasNotSaved) {
     auto* screen = new GameOver(12, 3, 1, 20.04);
     waitOutDelay();
     {
-        Unprivileged user;
+        const std::shared_ptr<void> player = c.asPlayer != nullptr ? c.asPlayer() : nullptr;
         type({Key::A, Key::B, Key::C, Key::Enter});
     }
     EXPECT_FALSE(screen->isAskingInitials());
@@ -335,19 +239,18 @@ TEST_P(FailedSaveTest, DeathScreenSaysTheRunWasNotSaved) {
     const screentest::Cells drawn = screentest::composedCells();
     EXPECT_EQ(screentest::differences(drawn, screentest::cellsOf(deathTexts(expected))), "");
     std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
+    // A read-only table would keep the folder from being removed on Windows.
+    std::filesystem::permissions(table, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
     nivlet::setHighScoreFile(nivlet::highScoreFileName);
 }
 
+// The causes only POSIX systems have are in GameOverPosixTest.cpp.
 INSTANTIATE_TEST_SUITE_P(
     Causes, FailedSaveTest,
     ::testing::Values(
-        FailedSaveCase{"read_only_folder",
-                       [](const std::filesystem::path& folder) {
-                           std::filesystem::permissions(folder, std::filesystem::perms(0555));
-                       },
-                       "Permission denied",
-                       {"your run could not be saved: Permission denied"}},
-        // The table alone is read-only: its folder lets the lock be made.
+        // The table alone is read-only: its folder lets the lock be made. A reason too long for
+        // one line of the panel gets a line of its own.
         FailedSaveCase{"read_only_table",
                        [](const std::filesystem::path& folder) {
                            std::filesystem::permissions(folder, std::filesystem::perms(0777));
@@ -355,14 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                         std::filesystem::perms(0444));
                        },
                        "the table is read-only",
-                       {"your run could not be saved:", "the table is read-only"}},
-        // A reason too long for one line of the panel gets a line of its own.
-        FailedSaveCase{"lock_file_is_a_fifo",
-                       [](const std::filesystem::path& folder) {
-                           ::mkfifo((folder / "highscores.csv.lock").c_str(), 0644);
-                       },
-                       "its lock file is not a regular file",
-                       {"your run could not be saved:", "its lock file is not a regular file"}}),
+                       {"your run could not be saved:", "the table is read-only"}}),
     [](const ::testing::TestParamInfo<FailedSaveCase>& info) { return info.param.what; });
 
 TEST(GameOverFailureLinesTest, OneOrTwoLinesNoneWiderThanTheTextColumnsOfThePanel) {

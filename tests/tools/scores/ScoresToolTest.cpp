@@ -1,6 +1,10 @@
+// The table tool's commands on a table of the test's own. A FIFO in the table's place or the
+// lock's is tested in ScoresToolPosixTest.cpp.
 #include "tools/scores/ScoresTool.hpp"
 
+#include "ScoresToolFixture.hpp"
 #include "game/FileTestSupport.hpp"
+#include "game/scores/HighScoreTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,37 +12,18 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string header = "name,seeds,levels,time\n";
-
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-class ScoresToolTest : public ::testing::Test {
-protected:
-    void SetUp() override { nivlet::setHighScoreFile(table().string()); }
-    void TearDown() override { nivlet::setHighScoreFile(nivlet::highScoreFileName); }
-
-    fs::path table() const { return folder / "highscores.csv"; }
-    void writeTable(const std::string& text) const { filetest::writeFile(table(), text); }
-    static Outcome run(const std::vector<std::string>& arguments) {
-        std::ostringstream out;
-        std::ostringstream err;
-        const int code = nivlet::runScoresTool(arguments, out, err);
-        return {code, out.str(), err.str()};
-    }
-
-    filetest::TempFolder folder;
-};
+using scorestest::asSaved;
+using scorestoolstest::CheckCase;
+using scorestoolstest::CheckTest;
+using scorestoolstest::header;
+using scorestoolstest::Outcome;
+using scorestoolstest::ScoresToolTest;
+using scorestoolstest::write;
 
 TEST_F(ScoresToolTest, ShowPrintsTheRankedTableAndTheLinesItLeavesOut) {
     std::string text = header + "ABC,9,2,30.00\nnot a row\nabc,8,1,2.50\n";
@@ -75,19 +60,6 @@ TEST_F(ScoresToolTest, ShowWithoutATableSaysSoAndRefusesAFileItCannotRead) {
               "nivlet-scores: " + table().string() + " was not read: it is not a regular file\n");
 }
 
-struct CheckCase {
-    const char* what;
-    std::function<void(const fs::path& table)> make;
-    int code;
-    const char* firstLine; // of the output
-};
-
-void PrintTo(const CheckCase& c, std::ostream* out) {
-    *out << c.what;
-}
-
-class CheckTest : public ScoresToolTest, public ::testing::WithParamInterface<CheckCase> {};
-
 TEST_P(CheckTest, AcceptsOnlyTablesTheGameCouldHaveWritten) {
     GetParam().make(table());
     const Outcome checked = run({"check"});
@@ -98,10 +70,6 @@ TEST_P(CheckTest, AcceptsOnlyTablesTheGameCouldHaveWritten) {
         expected.replace(path, 5, table().string());
     }
     EXPECT_EQ(checked.out.substr(0, checked.out.find('\n')), expected) << checked.out;
-}
-
-void write(const fs::path& path, const std::string& text) {
-    filetest::writeFile(path, text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,9 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       }
                       write(p, text);
                   },
-                  1, "line 12: more than 10 rows"},
-        CheckCase{"a_fifo", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }, 1,
-                  "TABLE was not read: it is not a regular file"}),
+                  1, "line 12: more than 10 rows"}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.what; });
 
 TEST_F(ScoresToolTest, AddSavesAsTheDeathScreenDoesAndPrintsTheRank) {
@@ -148,7 +114,7 @@ TEST_F(ScoresToolTest, AddSavesAsTheDeathScreenDoesAndPrintsTheRank) {
     const Outcome second = run({"add", "abc", "9", "2", "30"});
     EXPECT_EQ(second.out, "rank 3, saved as ---\n");
     EXPECT_EQ(filetest::readFile(table()),
-              header + "XYZ,12,1,20.46\nABC,9,2,30.00\n---,9,2,30.00\n");
+              asSaved(header + "XYZ,12,1,20.46\nABC,9,2,30.00\n---,9,2,30.00\n"));
     EXPECT_EQ(run({"check"}).code, 0);
 }
 
@@ -164,14 +130,17 @@ TEST_F(ScoresToolTest, AddOnAFullTableMayNotRank) {
     EXPECT_EQ(filetest::readFile(table()), text);
 }
 
-TEST_F(ScoresToolTest, AddThatCannotSaveSaysWhyAndFails) {
+// A folder that is not empty stands where the lock file goes, so no save can take the lock.
+TEST_F(ScoresToolTest, AddBlockedByAFolderInPlaceOfTheLockFileSaysWhyAndFails) {
     writeTable(header + "ABC,9,2,30.00\n");
-    ASSERT_EQ(::mkfifo((folder / "highscores.csv.lock").c_str(), 0644), 0);
+    fs::create_directory(folder / "highscores.csv.lock");
+    filetest::writeFile(folder / "highscores.csv.lock" / "keep", "x");
     const Outcome added = run({"add", "NEW", "10", "0", "1"});
     EXPECT_EQ(added.code, 1);
     EXPECT_EQ(added.out, "");
     EXPECT_EQ(added.err, "nivlet-scores: the run could not be saved: its lock file is not a "
                          "regular file (it would have been rank 1)\n");
+    EXPECT_EQ(filetest::readFile(table()), header + "ABC,9,2,30.00\n");
 }
 
 TEST_F(ScoresToolTest, BadArgumentsChangeNothing) {
