@@ -2,8 +2,6 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-// After windows.h, which it needs.
-#include <GL/gl.h>
 
 #include <cstdint>
 #include <string>
@@ -11,14 +9,78 @@
 
 namespace vq::detail {
 
-// Windows composes every window off screen, so an uncovered window never loses its picture and
-// no repaint is asked for; the window library has no call for copying parts of the back buffer,
-// so every frame is swapped whole.
+// The window library has no call for copying parts of the back buffer, so every frame is swapped
+// whole.
 
 // The X11 side's GL calls; none here.
 struct NativeDisplay::FrontCopyCalls {};
 
-NativeDisplay::~NativeDisplay() = default;
+namespace {
+
+// What an open display keeps: the window whose messages it watches.
+struct Session {
+    HWND watched = nullptr;
+};
+
+Session* sessionOf(void* connection) {
+    return static_cast<Session*>(connection);
+}
+
+HWND windowOf(uint64_t windowHandle) {
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(windowHandle));
+}
+
+// The watched window keeps, as properties of its own, the window library's procedure that its
+// messages go on to and a mark set when one of them asked for a repaint. Nothing of the display
+// itself is reached from the window's messages, so neither can outlive the other.
+constexpr const wchar_t* libraryProcedureName = L"vq.libraryProcedure";
+constexpr const wchar_t* repaintMarkName = L"vq.repaint";
+
+LRESULT CALLBACK watchingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto library = reinterpret_cast<WNDPROC>(GetPropW(window, libraryProcedureName));
+    switch (message) {
+    // Shown again, uncovered where nothing kept the picture (Wine on X, Windows without desktop
+    // composition), resized or focused again: as on X11, the picture is drawn again.
+    case WM_PAINT:
+    case WM_SIZE:
+    case WM_SETFOCUS:
+        SetPropW(window, repaintMarkName, reinterpret_cast<HANDLE>(1));
+        break;
+    case WM_NCDESTROY:
+        // The window's last message: it gives up its properties and its own procedure.
+        RemovePropW(window, repaintMarkName);
+        RemovePropW(window, libraryProcedureName);
+        if (library != nullptr) {
+            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(library));
+        }
+        break;
+    default:
+        break;
+    }
+    return library != nullptr ? CallWindowProcW(library, window, message, wParam, lParam)
+                              : DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Gives the window its library's procedure back, where no one has put another in front of ours
+// since; one that has keeps calling ours, which passes every message on.
+void unwatch(HWND window) {
+    if (window == nullptr || IsWindow(window) == 0 ||
+        GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(watchingProcedure)) {
+        return;
+    }
+    const auto library = reinterpret_cast<LONG_PTR>(GetPropW(window, libraryProcedureName));
+    if (library != 0) {
+        SetWindowLongPtrW(window, GWLP_WNDPROC, library);
+        RemovePropW(window, libraryProcedureName);
+        RemovePropW(window, repaintMarkName);
+    }
+}
+
+} // namespace
+
+NativeDisplay::~NativeDisplay() {
+    close();
+}
 
 bool NativeDisplay::open(std::string& reason) {
     // The window library takes for granted that a window can be made and faults when none can
@@ -50,19 +112,24 @@ bool NativeDisplay::open(std::string& reason) {
         reason = "the desktop offers no OpenGL pixel format to draw the window with";
         return false;
     }
-    connection = reinterpret_cast<void*>(1);
+    close();
+    connection = new Session;
     return true;
 }
 
 void NativeDisplay::close() {
+    if (Session* session = sessionOf(connection)) {
+        unwatch(session->watched);
+        delete session;
+    }
     connection = nullptr;
 }
 
 void NativeDisplay::watch(uint64_t windowHandle) {
+    const HWND window = windowOf(windowHandle);
     // The program's own icon (resource 1, the owl in nivlet) on the title bar and the task bar;
     // the window library's window class has none. A program without one keeps Windows' default.
     const HINSTANCE program = GetModuleHandleW(nullptr);
-    const auto window = reinterpret_cast<HWND>(static_cast<uintptr_t>(windowHandle));
     for (const auto& [which, metric] :
          {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
         const int edge = GetSystemMetrics(metric);
@@ -71,10 +138,32 @@ void NativeDisplay::watch(uint64_t windowHandle) {
             SendMessageW(window, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
         }
     }
+
+    Session* session = sessionOf(connection);
+    if (session == nullptr || IsWindow(window) == 0) {
+        return;
+    }
+    if (session->watched != window) {
+        unwatch(session->watched);
+    }
+    session->watched = window;
+    // The window's messages pass through ours first, on their way to the window library's
+    // procedure; should that fail, the once-a-second repaint still restores the picture.
+    const LONG_PTR library = GetWindowLongPtrW(window, GWLP_WNDPROC);
+    if (library == 0 || library == reinterpret_cast<LONG_PTR>(watchingProcedure) ||
+        SetPropW(window, libraryProcedureName, reinterpret_cast<HANDLE>(library)) == 0) {
+        return;
+    }
+    if (SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watchingProcedure)) ==
+        0) {
+        RemovePropW(window, libraryProcedureName);
+    }
 }
 
 bool NativeDisplay::takeRepaintRequest() {
-    return false;
+    const Session* session = sessionOf(connection);
+    return session != nullptr && session->watched != nullptr &&
+           RemovePropW(session->watched, repaintMarkName) != nullptr;
 }
 
 std::optional<NativeDisplay::PixelRect> NativeDisplay::workArea() const {
@@ -86,14 +175,6 @@ std::optional<NativeDisplay::PixelRect> NativeDisplay::workArea() const {
     }
     return PixelRect{area.left, area.top, area.right - area.left, area.bottom - area.top};
 }
-
-namespace {
-
-HWND windowOf(uint64_t windowHandle) {
-    return reinterpret_cast<HWND>(static_cast<uintptr_t>(windowHandle));
-}
-
-} // namespace
 
 std::optional<NativeDisplay::FrameExtents>
 NativeDisplay::frameExtents(uint64_t windowHandle, int32_t /*waitMillis*/) const {
@@ -143,35 +224,63 @@ std::vector<Rgba> NativeDisplay::readPixels(uint64_t windowHandle, int32_t width
     if (connection == nullptr || width <= 0 || height <= 0) {
         return pixels;
     }
-    // The shown frame is the front buffer of the window's own GL context, which the window
-    // library keeps current after showing it.
-    const HDC current = wglGetCurrentDC();
-    const auto window = reinterpret_cast<HWND>(static_cast<uintptr_t>(windowHandle));
-    if (wglGetCurrentContext() == nullptr || current == nullptr ||
-        WindowFromDC(current) != window) {
+    // What the screen shows where the window's client area lies, copied from the screen itself:
+    // a GL window's own device context holds none of its GL picture, and its front buffer need
+    // not be kept (Wine keeps none), while the screen always has the frame last swapped.
+    const HWND window = windowOf(windowHandle);
+    POINT origin{0, 0};
+    if (IsWindow(window) == 0 || ClientToScreen(window, &origin) == 0) {
         return pixels;
     }
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    std::vector<unsigned char> rows(count * 4);
-    // Errors left over from earlier calls would be taken for this read's.
-    for (int leftOver = 0; leftOver < 16 && glGetError() != GL_NO_ERROR; ++leftOver) {
-    }
-    glFinish();
-    glReadBuffer(GL_FRONT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    glReadBuffer(GL_BACK);
-    if (glGetError() != GL_NO_ERROR) {
+    const int32_t screenLeft = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int32_t screenTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int32_t screenWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int32_t screenHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    if (origin.x < screenLeft || origin.y < screenTop ||
+        origin.x + width > screenLeft + screenWidth ||
+        origin.y + height > screenTop + screenHeight) {
         return pixels;
     }
-    pixels.reserve(count);
-    // GL counts rows from the bottom.
-    for (int32_t y = height - 1; y >= 0; --y) {
-        const unsigned char* row = rows.data() + static_cast<size_t>(y) * width * 4;
-        for (int32_t x = 0; x < width; ++x) {
-            pixels.push_back(Rgba{row[4 * x], row[4 * x + 1], row[4 * x + 2], 255});
+    const HDC screen = GetDC(nullptr);
+    if (screen == nullptr) {
+        return pixels;
+    }
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(format.bmiHeader);
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height; // rows from the top
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HDC copy = CreateCompatibleDC(screen);
+    const HBITMAP picture =
+        copy != nullptr ? CreateDIBSection(screen, &format, DIB_RGB_COLORS, &bits, nullptr, 0)
+                        : nullptr;
+    bool copied = false;
+    if (picture != nullptr && bits != nullptr) {
+        const HGDIOBJ previous = SelectObject(copy, picture);
+        // CAPTUREBLT takes in layered windows drawn over ours too: the screen as it looks.
+        copied = BitBlt(copy, 0, 0, width, height, screen, origin.x, origin.y,
+                        SRCCOPY | CAPTUREBLT) != 0;
+        GdiFlush();
+        SelectObject(copy, previous);
+    }
+    if (copied) {
+        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+        const auto* bgrx = static_cast<const unsigned char*>(bits);
+        pixels.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            pixels.push_back(Rgba{bgrx[4 * i + 2], bgrx[4 * i + 1], bgrx[4 * i], 255});
         }
     }
+    if (picture != nullptr) {
+        DeleteObject(picture);
+    }
+    if (copy != nullptr) {
+        DeleteDC(copy);
+    }
+    ReleaseDC(nullptr, screen);
     return pixels;
 }
 

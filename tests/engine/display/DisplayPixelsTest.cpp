@@ -10,7 +10,9 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -229,6 +231,26 @@ TEST_F(DisplayPixelsTest, UnchangedFrameIsKeptUntilASecondHasPassed) {
     fakeNanos += 1;
     display().swapBuffers();
     EXPECT_EQ(vq::detail::DisplayManagerAccess::redrawCount(display()), redraws + 3);
+}
+
+// Handling the window's events between frames, as a game does, asks for no repaint by itself:
+// once the new window has been shown and focused, an unchanged frame is kept.
+TEST_F(DisplayPixelsTest, UnchangedFrameIsKeptWhileTheWindowsEventsAreHandled) {
+    const auto frame = [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (vq::detail::DisplayManagerAccess::pollEvent(display())) {
+        }
+        display().drawText(Vector(10, 10), "level time 1.2", vq::Justification::Left, vq::White);
+        display().swapBuffers();
+    };
+    for (int settling = 0; settling < 10; ++settling) {
+        frame();
+    }
+    const int64_t redraws = vq::detail::DisplayManagerAccess::redrawCount(display());
+    for (int kept = 0; kept < 10; ++kept) {
+        frame();
+    }
+    EXPECT_EQ(vq::detail::DisplayManagerAccess::redrawCount(display()), redraws);
 }
 
 TEST_F(DisplayPixelsTest, WindowShownAgainIsRepaintedWithTheSameFrame) {

@@ -45,7 +45,7 @@ struct Picture {
 
     bool valid() const { return width > 0 && pixels.size() == static_cast<size_t>(width) * height; }
     vq::Rgba at(int32_t x, int32_t y) const {
-        if (x < 0 || y < 0 || x >= width || y >= height) {
+        if (!valid() || x < 0 || y < 0 || x >= width || y >= height) {
             return vq::Rgba{0, 0, 0, 255};
         }
         return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
@@ -115,19 +115,28 @@ protected:
                         canvasPixels(12.8f * (column + 1)), canvasPixels(32.0f * (row + 1))};
     }
 
-    // Resizes the window at the screen's top-left corner and waits until the window system
-    // and the library have both taken the size in.
-    static bool resizeWindow(int32_t width, int32_t height) {
+    // Resizes the window with its own rectangle at the screen's top-left corner (a frame, where
+    // the window system draws one, lies off the screen) and waits until the window system and
+    // the library have both taken the size and the place in.
+    bool resizeWindow(int32_t width, int32_t height) {
         sf::RenderWindow* window = vq::detail::DisplayManagerAccess::window(display());
         window->setPosition(sf::Vector2i(0, 0));
         window->setSize(sf::Vector2u(static_cast<unsigned>(width), static_cast<unsigned>(height)));
+        bool moved = false;
         for (int attempt = 0; attempt < 50; ++attempt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             while (vq::detail::DisplayManagerAccess::pollEvent(display())) {
             }
+            const auto at = native.windowRect(vq::detail::nativeHandle(*window));
+            if (at && !moved && (at->left != 0 || at->top != 0)) {
+                window->setPosition(sf::Vector2i(-at->left, -at->top));
+                moved = true;
+                continue;
+            }
             const sf::Vector2u size = window->getSize();
             if (attempt >= 5 && size.x == static_cast<unsigned>(width) &&
-                size.y == static_cast<unsigned>(height)) {
+                size.y == static_cast<unsigned>(height) &&
+                (!at || (at->left == 0 && at->top == 0))) {
                 return true;
             }
         }
