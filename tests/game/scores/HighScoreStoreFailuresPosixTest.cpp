@@ -1,7 +1,6 @@
 // The table's file when a save cannot simply replace it, through what POSIX systems have: no
 // permission for the user who plays, FIFOs and symbolic links in the table's place or in the
-// lock's, a lock held through flock by another game and a full disk. Whatever happens the old
-// table is kept and the reason logged.
+// lock's, and a full disk. Whatever happens the old table is kept and the reason logged.
 #include "game/scores/HighScoreStore.hpp"
 
 #include "HighScoreFailureCases.hpp"
@@ -241,48 +240,6 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const fs::path& p) { fs::create_symlink("other.txt", p); }, minutes(10),
                      true}),
     caseName<LeftoverCase>);
-
-// Holds the table's lock the way another game's save would, through an open file of its own.
-class HeldLock {
-public:
-    explicit HeldLock(const fs::path& lockFile)
-        : descriptor(::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644)) {
-        EXPECT_EQ(::flock(descriptor, LOCK_EX | LOCK_NB), 0);
-    }
-    ~HeldLock() { ::close(descriptor); }
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
-
-private:
-    int descriptor;
-};
-
-TEST_F(HighScoresTest, SaveWaitsOnlySoLongForAnotherSaveAndThenLeavesTheTable) {
-    ASSERT_NO_FATAL_FAILURE(filetest::startLogIn(folder.path()));
-    writeTable(threeRows);
-    const std::chrono::milliseconds usual = nivlet::HighScoresAccess::lockWait();
-    nivlet::HighScoresAccess::setLockWait(std::chrono::milliseconds(200));
-    nivlet::SaveResult result;
-    {
-        HeldLock other(folder / "highscores.csv.lock");
-        result = nivlet::saveRunReporting(run(6, 0, 1.0, "NEW"));
-    }
-    nivlet::HighScoresAccess::setLockWait(usual);
-
-    EXPECT_EQ(result.place, 2);
-    EXPECT_FALSE(result.saved);
-    EXPECT_EQ(result.failure, "another game is saving");
-    EXPECT_EQ(readTable(), threeRows);
-    vq::LogManager::getInstance().shutDown();
-    const std::string log = filetest::readLogIn(folder.path());
-    EXPECT_EQ(occurrences(log, "high scores not saved: another save held " + table().string() +
-                                   ".lock for more than 200 ms; the table there is kept"),
-              1)
-        << log;
-
-    // Once the other save is done, the lock is free again.
-    EXPECT_TRUE(nivlet::saveRunReporting(run(6, 0, 1.0, "NEW")).saved);
-}
 
 // A small file system of its own, mounted for the test; skipped where mounting is not allowed.
 TEST_F(HighScoresTest, FullDiskKeepsTheOldTableAndSaysSo) {

@@ -1,14 +1,16 @@
 // The table's file when a save cannot simply replace it: a missing folder, a folder in its place
-// or in the lock's, and leftovers of killed saves. Whatever happens the old table is kept and the
-// reason logged. What only POSIX systems have (FIFOs, symbolic links, permission modes, other
-// users, a full disk mounted for the test) is in HighScoreStoreFailuresPosixTest.cpp, Windows'
-// own hazards in HighScoreStoreFailuresWinTest.cpp.
+// or in the lock's, leftovers of killed saves, and a lock that another game's save holds.
+// Whatever happens the old table is kept and the reason logged. What only POSIX systems have
+// (FIFOs, symbolic links, permission modes, other users, a full disk mounted for the test) is in
+// HighScoreStoreFailuresPosixTest.cpp, Windows' own hazards in HighScoreStoreFailuresWinTest.cpp.
 #include "game/scores/HighScoreStore.hpp"
 
+#include "HeldLock.hpp"
 #include "HighScoreFailureCases.hpp"
 #include "HighScoreTestSupport.hpp"
 #include "engine/core/LogManager.hpp"
 #include "game/FileTestSupport.hpp"
+#include "game/scores/detail/HighScoresAccess.hpp"
 #include "support/TestPlatform.hpp"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,7 @@ using scorestest::caseName;
 using scorestest::HighScoresTest;
 using scorestest::LeftoverCase;
 using scorestest::LeftoverTest;
+using scorestest::occurrences;
 using scorestest::run;
 using scorestest::temporaryFiles;
 using scorestest::threeRows;
@@ -172,6 +175,35 @@ TEST_F(HighScoresTest, EmptyFolderInTheLockFilesPlaceIsReplacedByTheLockFile) {
     fs::create_directory(folder / "highscores.csv.lock");
     EXPECT_TRUE(nivlet::saveRunReporting(run(6, 0, 1.0, "NEW")).saved);
     EXPECT_TRUE(fs::is_regular_file(folder / "highscores.csv.lock"));
+}
+
+// Another game's save holds the lock through a file of its own.
+TEST_F(HighScoresTest, SaveWaitsOnlySoLongForAnotherSaveAndThenLeavesTheTable) {
+    ASSERT_NO_FATAL_FAILURE(filetest::startLogIn(folder.path()));
+    writeTable(threeRows);
+    nivlet::SaveResult result;
+    {
+        const scorestest::HeldLock other(folder / "highscores.csv.lock");
+        ASSERT_TRUE(other.held());
+        const std::chrono::milliseconds usual = nivlet::HighScoresAccess::lockWait();
+        nivlet::HighScoresAccess::setLockWait(std::chrono::milliseconds(200));
+        result = nivlet::saveRunReporting(run(6, 0, 1.0, "NEW"));
+        nivlet::HighScoresAccess::setLockWait(usual);
+    }
+
+    EXPECT_EQ(result.place, 2);
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(result.failure, "another game is saving");
+    EXPECT_EQ(readTable(), threeRows);
+    vq::LogManager::getInstance().shutDown();
+    const std::string log = filetest::readLogIn(folder.path());
+    EXPECT_EQ(occurrences(log, "high scores not saved: another save held " + table().string() +
+                                   ".lock for more than 200 ms; the table there is kept"),
+              1)
+        << log;
+
+    // Once the other save is done, the lock is free again.
+    EXPECT_TRUE(nivlet::saveRunReporting(run(6, 0, 1.0, "NEW")).saved);
 }
 
 } // namespace

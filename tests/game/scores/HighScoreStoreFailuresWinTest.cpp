@@ -1,6 +1,6 @@
 // The table's file on Windows when a save cannot simply replace it: a missing folder as Windows
-// words it, a table with the read-only attribute, a lock that another handle holds through
-// LockFileEx, and another game or an editor holding the table open while it is replaced.
+// words it, a table with the read-only attribute, and another game or an editor holding the
+// table open while it is replaced.
 // Whatever happens the old table is kept, the reason logged, and no run that was saved is lost.
 // The lock held by another game's process is tested in HighScoresRaceTest.cpp.
 #include "game/scores/HighScoreStore.hpp"
@@ -128,38 +128,6 @@ TEST_F(HighScoresTest, ReadOnlyAttributeKeepsTheTableAndTheRefusalIsLogged) {
                                    " is read-only; the table there is kept"),
               1)
         << log;
-}
-
-// Another game's save holds the lock through a handle of its own, on the byte every save locks.
-TEST_F(HighScoresTest, SaveWaitsOnlySoLongForALockFileExHeldElsewhereAndThenLeavesTheTable) {
-    ASSERT_NO_FATAL_FAILURE(filetest::startLogIn(folder.path()));
-    writeTable(threeRows);
-    const std::chrono::milliseconds usual = nivlet::HighScoresAccess::lockWait();
-    nivlet::HighScoresAccess::setLockWait(std::chrono::milliseconds(200));
-    nivlet::SaveResult result;
-    {
-        OtherHandle other(folder / "highscores.csv.lock", GENERIC_READ, shareAll, OPEN_ALWAYS);
-        OVERLAPPED at{};
-        ASSERT_NE(LockFileEx(other.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
-                             0, &at),
-                  0);
-        result = nivlet::saveRunReporting(run(6, 0, 1.0, "NEW"));
-    }
-    nivlet::HighScoresAccess::setLockWait(usual);
-
-    EXPECT_EQ(result.place, 2);
-    EXPECT_FALSE(result.saved);
-    EXPECT_EQ(result.failure, "another game is saving");
-    EXPECT_EQ(readTable(), threeRows);
-    vq::LogManager::getInstance().shutDown();
-    const std::string log = filetest::readLogIn(folder.path());
-    EXPECT_EQ(occurrences(log, "high scores not saved: another save held " + table().string() +
-                                   ".lock for more than 200 ms; the table there is kept"),
-              1)
-        << log;
-
-    // The handle is closed, and with it the lock.
-    EXPECT_TRUE(nivlet::saveRunReporting(run(6, 0, 1.0, "NEW")).saved);
 }
 
 // Another game shows the table while this one saves: it holds the file open for reading, the
