@@ -12,8 +12,10 @@ namespace vq::detail {
 // What the window library does not tell us about the window system: whether its server can be
 // reached at all (SFML aborts the process when it cannot), when the window has to be painted
 // again although the picture did not change (uncovered, resized, focused again), and what the
-// window shows. On X11 this is a connection of our own beside the library's; on other systems
-// the server always counts as reachable, no repaint is ever asked for and nothing can be read.
+// window shows. On X11 this is a connection of our own beside the library's; on Windows the
+// window's messages pass through a procedure of ours and the picture is read from the screen; on
+// other systems the server always counts as reachable, no repaint is ever asked for and nothing
+// can be read.
 class NativeDisplay {
 public:
     NativeDisplay() = default;
@@ -71,7 +73,9 @@ public:
     void setWindowClass(uint64_t windowHandle, const std::string& name) const;
 
     // The window's pixels as shown, row by row from the top-left; empty when they cannot be read
-    // (for example while part of the window lies outside the screen).
+    // (for example while part of the window lies outside the screen). On X11 a covered window's
+    // own pixels are read where the server keeps them; on Windows they are the screen's, a window
+    // on top included.
     std::vector<Rgba> readPixels(uint64_t windowHandle, int32_t width, int32_t height) const;
 
     // Whether the GL context current on this thread can copy rectangles of its window's back
