@@ -26,9 +26,9 @@ public:
 
     bool valid() const { return pixels.size() == static_cast<size_t>(width * height); }
 
-    // Brightest channel of a pixel, 0 outside the window.
+    // Brightest channel of a pixel, 0 outside the window or when nothing could be read.
     int brightness(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width || y >= height) {
+        if (!valid() || x < 0 || y < 0 || x >= width || y >= height) {
             return 0;
         }
         const vq::Rgba& pixel = pixels[static_cast<size_t>(y * width + x)];
@@ -37,7 +37,7 @@ public:
 
     // Dimmest channel of a pixel: how white it is. 0 outside the window.
     int whiteness(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width || y >= height) {
+        if (!valid() || x < 0 || y < 0 || x >= width || y >= height) {
             return 0;
         }
         const vq::Rgba& pixel = pixels[static_cast<size_t>(y * width + x)];
@@ -46,7 +46,7 @@ public:
 
     // Green with neither red nor blue: the trees' colour, whatever its brightness.
     bool isPureGreen(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width || y >= height) {
+        if (!valid() || x < 0 || y < 0 || x >= width || y >= height) {
             return false;
         }
         const vq::Rgba& pixel = pixels[static_cast<size_t>(y * width + x)];
