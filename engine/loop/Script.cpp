@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <locale>
+#include <sstream>
 #include <utility>
 
 namespace vq {
@@ -119,12 +121,47 @@ bool readCount(const std::string& word, int64_t& value) {
     return problem == std::errc() && end == word.data() + word.size();
 }
 
-bool readCell(const std::string& word, float& value) {
-    if (word.empty()) {
+// A decimal number as a script writes it: an optional minus, digits with at most one point, an
+// optional exponent. No plus sign, space, hexadecimal, infinity or NaN.
+bool isDecimal(const std::string& word) {
+    size_t at = word.starts_with('-') ? 1 : 0;
+    const auto digits = [&word, &at] {
+        const size_t first = at;
+        while (at < word.size() && word[at] >= '0' && word[at] <= '9') {
+            ++at;
+        }
+        return at - first;
+    };
+    size_t mantissa = digits();
+    if (at < word.size() && word[at] == '.') {
+        ++at;
+        mantissa += digits();
+    }
+    if (mantissa == 0) {
         return false;
     }
-    const auto [end, problem] = std::from_chars(word.data(), word.data() + word.size(), value);
-    return problem == std::errc() && end == word.data() + word.size() && std::isfinite(value);
+    if (at < word.size() && (word[at] == 'e' || word[at] == 'E')) {
+        ++at;
+        if (at < word.size() && (word[at] == '+' || word[at] == '-')) {
+            ++at;
+        }
+        if (digits() == 0) {
+            return false;
+        }
+    }
+    return at == word.size();
+}
+
+bool readCell(const std::string& word, float& value) {
+    if (!isDecimal(word)) {
+        return false;
+    }
+    // The classic locale's point, whatever locale the game runs in. (A stream, since not every
+    // standard library this builds with parses floats with from_chars.)
+    std::istringstream in(word);
+    in.imbue(std::locale::classic());
+    in >> value;
+    return !in.fail() && std::isfinite(value);
 }
 
 // The line as it goes into a message: control bytes as '?', cut after 80 characters.

@@ -32,9 +32,7 @@ MapBuilder::~MapBuilder() {
 }
 
 void MapBuilder::joinWorker() {
-    if (worker.joinable()) {
-        worker.join();
-    }
+    worker.join();
 }
 
 void MapBuilder::forgetOwl(vq::Object* leaving) {
@@ -70,7 +68,7 @@ int32_t MapBuilder::startGenerateMap(const MapSettings& settings, vq::Object* ne
     owl = newOwl;
     retrySettings = settings;
     buildState = BuildState();
-    worker = std::thread([this] { generator->generateMap(); });
+    worker.start([this] { generator->generateMap(); });
     return 0;
 }
 

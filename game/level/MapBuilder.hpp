@@ -2,11 +2,11 @@
 
 #include "engine/world/Object.hpp"
 #include "engine/world/ObjectCollection.hpp"
+#include "game/level/detail/GenerationWorker.hpp"
 #include "game/mapgen/MapGenerator.hpp"
 
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 namespace nivlet {
 
@@ -81,7 +81,7 @@ private:
     vq::Object* buildTree(const BuildState& state);
 
     std::unique_ptr<MapGenerator> generator;
-    std::thread worker;
+    detail::GenerationWorker worker;
     vq::Object* owl = nullptr;
     BuildState buildState;
     bool doneEventSent = false;

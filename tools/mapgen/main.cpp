@@ -23,6 +23,9 @@ int usage(const char* message) {
     std::fprintf(stderr,
                  "nivlet-mapgen: %s\n"
                  "usage: nivlet-mapgen --seed N    print the map of seed N (1 to 4294967295)\n"
+                 "       nivlet-mapgen --seeds N M print the maps of seeds N to M, each after a\n"
+                 "                                 line \"seed N\" (one run for many maps, to\n"
+                 "                                 compare builds)\n"
                  "       nivlet-mapgen --count N   generate N maps (1 to %llu) from clock seeds,\n"
                  "                                 report times and check every map\n",
                  message, static_cast<unsigned long long>(maxCount));
@@ -132,6 +135,21 @@ int runCount(uint64_t count) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--seeds") {
+        uint64_t first = 0;
+        uint64_t last = 0;
+        if (!parseNumber(argv[2], 1, UINT32_MAX, first) ||
+            !parseNumber(argv[3], first, UINT32_MAX, last)) {
+            return usage("the seeds must be whole numbers from 1 to 4294967295, the first not "
+                         "above the last");
+        }
+        int status = 0;
+        for (uint64_t seed = first; seed <= last; ++seed) {
+            std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
+            status |= printSeed(static_cast<uint32_t>(seed));
+        }
+        return status;
+    }
     if (argc != 3) {
         return usage("expected one option and its number");
     }
