@@ -1,0 +1,218 @@
+// The web build's checks in Debian's Chromium, headless, driven by puppeteer-core (pinned in
+// package-lock.json; it never downloads a browser):
+//
+//   node web-test.mjs PAGE_FOLDER OUT_FOLDER [check ...]
+//
+// checks: download, broken, selftest, play, tabs (all by default). The page is served from this
+// machine's loopback interface only. Screenshots and figures go to OUT_FOLDER; exit code 0 when
+// every check passed.
+import puppeteer from "puppeteer-core";
+import { mkdir, readFile, writeFile } from "node:fs/promises";
+import { gzipSync } from "node:zlib";
+import { join } from "node:path";
+import { serveFolder } from "./serve.mjs";
+
+const [pageFolder, outFolder, ...chosen] = process.argv.slice(2);
+if (!pageFolder || !outFolder) {
+  console.error("usage: node web-test.mjs PAGE_FOLDER OUT_FOLDER [download|broken|selftest|play|tabs ...]");
+  process.exit(2);
+}
+const checks = chosen.length > 0 ? chosen : ["download", "broken", "selftest", "play", "tabs"];
+const chromium = process.env.VQ_CHROMIUM || "/usr/lib/chromium/chromium";
+await mkdir(outFolder, { recursive: true });
+
+const figures = {};
+const failures = [];
+function fail(check, text) {
+  failures.push(`${check}: ${text}`);
+  console.log(`FAILED ${check}: ${text}`);
+}
+
+// A page in a browser context of its own (its own storage), with every console error and
+// uncaught error collected.
+async function openPage(browser, url, { context = null, width = 1472, height = 960 } = {}) {
+  const ownContext = context || (await browser.createBrowserContext());
+  const page = await ownContext.newPage();
+  await page.setViewport({ width, height });
+  const errors = [];
+  page.on("console", (message) => {
+    if (message.type() === "error") errors.push(message.text());
+  });
+  page.on("pageerror", (error) => errors.push(String(error)));
+  await page.goto(url, { waitUntil: "load" });
+  return { page, errors, context: ownContext };
+}
+
+// How many of the canvas's pixels are near each colour the checks look for: the title's yellow,
+// the trees' green.
+function countColours(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("canvas");
+    const context = canvas.getContext("2d");
+    if (!context || canvas.width === 0) return { yellow: 0, green: 0, lit: 0 };
+    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    let yellow = 0;
+    let green = 0;
+    let lit = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+      if (r > 200 && g > 200 && b < 80) yellow++;
+      if (r < 80 && g > 150 && b < 80) green++;
+      if (r + g + b > 150) lit++;
+    }
+    return { yellow, green, lit };
+  });
+}
+
+async function waitFor(what, test, timeoutMs, stepMs = 50) {
+  const start = Date.now();
+  for (;;) {
+    const value = await test();
+    if (value) return Date.now() - start;
+    if (Date.now() - start > timeoutMs) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((done) => setTimeout(done, stepMs));
+  }
+}
+
+// ---- the download: what a player fetches, gzipped as a web host would send it ------------------
+async function checkDownload() {
+  let total = 0;
+  for (const name of ["index.html", "velquon.js", "velquon.wasm", "velquon.data"]) {
+    const bytes = await readFile(join(pageFolder, name));
+    const zipped = gzipSync(bytes, { level: 9 }).length;
+    figures[`download ${name}`] = `${bytes.length} B, ${zipped} B gzipped`;
+    total += zipped;
+  }
+  figures["download total gzipped"] = `${total} B`;
+  console.log(`download: ${total} B gzipped`);
+  if (total > 3 * 1024 * 1024) fail("download", `${total} B gzipped, over 3 MB`);
+}
+
+// ---- a page that cannot load says so on the page ---------------------------------------------------
+async function checkBroken(browser) {
+  for (const missing of ["velquon.wasm", "velquon.data", "velquon.js"]) {
+    const served = await serveFolder(pageFolder, 0, new Set([missing]));
+    const { page, context } = await openPage(browser, served.url);
+    try {
+      await waitFor(`a failure shown without ${missing}`,
+                    () => page.evaluate(() => window.vqPage.failure !== null), 20000);
+      const shown = await page.$eval("#status", (element) => element.textContent);
+      console.log(`without ${missing}: "${shown}"`);
+      if (!shown.includes("could not start")) fail("broken", `without ${missing} the page says "${shown}"`);
+    } catch (error) {
+      fail("broken", `without ${missing}: ${error.message}`);
+    } finally {
+      await context.close();
+      await served.close();
+    }
+  }
+}
+
+// ---- the self-test, in the page ---------------------------------------------------------------------
+async function checkSelfTest(browser, url) {
+  const started = Date.now();
+  const { page, errors, context } = await openPage(browser, url + "?test");
+  try {
+    await waitFor("the self-test's end", () => page.evaluate(() => window.vqPage.exited), 20 * 60000, 500);
+    const state = await page.evaluate(() => window.vqPage);
+    const seconds = (Date.now() - started) / 1000;
+    const line = state.lines.find((text) => text.startsWith("testing complete!")) || "(no result line)";
+    figures["self-test"] = `${line} in ${seconds.toFixed(1)} s, exit code ${state.exitCode}, results file "${(state.results || "").trim()}"`;
+    console.log(`self-test: ${figures["self-test"]}`);
+    await page.screenshot({ path: join(outFolder, "selftest.png") });
+    if (line !== "testing complete! 212 passed, 0 failed") fail("selftest", line);
+    if (state.exitCode !== 0) fail("selftest", `exit code ${state.exitCode}`);
+    if (!state.results || state.results.trim().split(/\s+/).join(" ") !== "212 0") {
+      fail("selftest", `results file "${state.results}"`);
+    }
+    if (errors.length > 0) fail("selftest", `console errors: ${errors.slice(0, 5).join(" | ")}`);
+    await writeFile(join(outFolder, "selftest.log"), state.lines.join("\n") + "\n");
+  } finally {
+    await context.close();
+  }
+}
+
+// ---- a short run with keys: the title, then a forest ------------------------------------------------
+async function checkPlay(browser, url) {
+  const started = Date.now();
+  const { page, errors, context } = await openPage(browser, url);
+  try {
+    await waitFor("the title screen", async () => (await countColours(page)).yellow > 500, 20000);
+    const loadMs = Date.now() - started;
+    figures["page load to title"] = `${loadMs} ms`;
+    console.log(`title shown ${loadMs} ms after the page was asked for`);
+    if (loadMs > 3000) fail("play", `the title took ${loadMs} ms, over 3 s`);
+    await page.screenshot({ path: join(outFolder, "title.png") });
+
+    await page.keyboard.press("Enter");
+    await waitFor("a forest", async () => (await countColours(page)).green > 2000, 10000);
+    await page.screenshot({ path: join(outFolder, "forest.png") });
+
+    // The script time of frames in play, with the owl standing still: the bugs and the status
+    // line change a few cells a frame.
+    const cdp = await page.createCDPSession();
+    await cdp.send("Performance.enable");
+    const before = await cdp.send("Performance.getMetrics");
+    const seconds = 5;
+    await new Promise((done) => setTimeout(done, seconds * 1000));
+    const after = await cdp.send("Performance.getMetrics");
+    const metric = (set, name) => set.metrics.find((m) => m.name === name).value;
+    const scriptMs = (metric(after, "ScriptDuration") - metric(before, "ScriptDuration")) * 1000;
+    const frames = (seconds * 1000) / 33;
+    figures["in-play script time per frame"] = `${(scriptMs / frames).toFixed(3)} ms (${scriptMs.toFixed(0)} ms over ${seconds} s)`;
+    console.log(`in play: ${figures["in-play script time per frame"]}`);
+
+    // A few hops and turns, then back out: the game takes keys from the page.
+    for (const key of ["KeyD", "KeyW", "KeyA", "KeyW"]) {
+      await page.keyboard.press(key);
+      await new Promise((done) => setTimeout(done, 120));
+    }
+    await page.screenshot({ path: join(outFolder, "forest-after-keys.png") });
+    if (errors.length > 0) fail("play", `console errors: ${errors.slice(0, 5).join(" | ")}`);
+  } catch (error) {
+    await page.screenshot({ path: join(outFolder, "play-failure.png") }).catch(() => {});
+    fail("play", error.message);
+  } finally {
+    await context.close();
+  }
+}
+
+// ---- two tabs saving at once ---------------------------------------------------------------------
+async function checkTabs(browser, url) {
+  const { twoTabsSave } = await import("./two-tabs.mjs");
+  const result = await twoTabsSave(browser, url, 10);
+  figures["two tabs saving at once"] = result.summary;
+  console.log(`two tabs: ${result.summary}`);
+  if (!result.passed) fail("tabs", result.summary);
+}
+
+const served = await serveFolder(pageFolder);
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+         "--disable-component-update", "--disable-sync", "--disable-quic"],
+});
+try {
+  for (const check of checks) {
+    const start = Date.now();
+    try {
+      if (check === "download") await checkDownload();
+      else if (check === "broken") await checkBroken(browser);
+      else if (check === "selftest") await checkSelfTest(browser, served.url);
+      else if (check === "play") await checkPlay(browser, served.url);
+      else if (check === "tabs") await checkTabs(browser, served.url);
+      else fail(check, "no such check");
+    } catch (error) {
+      fail(check, error.stack || String(error));
+    }
+    console.log(`(${check}: ${((Date.now() - start) / 1000).toFixed(1)} s)`);
+  }
+} finally {
+  await browser.close();
+  await served.close();
+}
+await writeFile(join(outFolder, "figures.txt"),
+                Object.entries(figures).map(([k, v]) => `${k}: ${v}`).join("\n") + "\n");
+console.log(failures.length === 0 ? "web checks: all passed" : `web checks: ${failures.length} failed`);
+process.exit(failures.length === 0 ? 0 : 1);
