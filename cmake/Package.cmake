@@ -53,7 +53,9 @@ string(CONCAT CPACK_DEBIAN_DEV_DESCRIPTION
     "files, keyboard and mouse input, sounds and music.\n"
     "This package holds the engine's headers, its static libraries, its CMake\n"
     "package (find_package(velquon), target velquon::engine), small example\n"
-    "games, a tutorial and the API reference.")
+    "games, a tutorial and the API reference, and the same engine compiled to\n"
+    "WebAssembly with its CMake package, with which emscripten builds a game's\n"
+    "web page (velquon_add_web_page).")
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION "libdevel")
 # A game built on the engine links the SFML it was built with, and X11; the package names
 # fonts-dejavu-core's font to games (velquon_DEFAULT_FONT).
@@ -63,6 +65,8 @@ else()
     set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libx11-dev, fonts-dejavu-core")
 endif()
 set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "cmake")
+# Games are built on the web engine with Debian's emscripten (which brings Node.js along).
+set(CPACK_DEBIAN_DEV_PACKAGE_SUGGESTS "emscripten")
 
 # The engine_docs component: the package documents, the examples and the tutorial, and the API
 # reference in VQ_DEV_REFERENCE_DIR when the build makes it (VQ_PACKAGE_REFERENCE,
@@ -73,11 +77,20 @@ configure_file("${VQ_PACKAGING_DIR}/changelog-dev.in" "${VQ_PACKAGING_OUT}/dev/c
 vq_compressed_doc("${VQ_PACKAGING_OUT}/dev/changelog" dev_changelog)
 install(FILES "${VQ_PACKAGING_DIR}/copyright" "${VQ_PACKAGING_OUT}/dev/changelog.gz"
         DESTINATION "${VQ_DEV_DOC_DIR}" COMPONENT engine_docs)
+if(VQ_WEB_ENGINE_BUILD)
+    # lintian takes every ar archive for a static library of ELF objects and finds no code in the
+    # web engine's, whose members are WebAssembly objects (cmake/Install.cmake).
+    file(WRITE "${VQ_PACKAGING_OUT}/dev/libvelquon-dev"
+         "libvelquon-dev: no-code-sections [usr/lib/wasm32-emscripten/libvq_*.a]\n")
+    install(FILES "${VQ_PACKAGING_OUT}/dev/libvelquon-dev"
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" COMPONENT engine_docs)
+endif()
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/examples/" DESTINATION "${VQ_DEV_DOC_DIR}/examples"
         COMPONENT engine_docs)
-# The tutorial beside the examples, its pictures in tutorial/ as its links expect.
-install(FILES "${PROJECT_SOURCE_DIR}/docs/tutorial.md" DESTINATION "${VQ_DEV_DOC_DIR}"
-        COMPONENT engine_docs)
+# The tutorial beside the examples, its pictures in tutorial/ and the page on web builds beside
+# it as its links expect.
+install(FILES "${PROJECT_SOURCE_DIR}/docs/tutorial.md" "${PROJECT_SOURCE_DIR}/docs/web.md"
+        DESTINATION "${VQ_DEV_DOC_DIR}" COMPONENT engine_docs)
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/docs/tutorial/" DESTINATION "${VQ_DEV_DOC_DIR}/tutorial"
         COMPONENT engine_docs FILES_MATCHING PATTERN "*.png")
 

@@ -22,29 +22,20 @@ set(VQ_WEB_HOST_BUILD "" CACHE PATH "A desktop build folder of this project with
 # this Emscripten's loader mistakes for a browser's, so the WebAssembly is read from the file.
 set(CMAKE_CROSSCOMPILING_EMULATOR node --no-experimental-fetch)
 
-# How long a frame's call stack may be when the loop sleeps: the loop, the self-test's fixtures
-# and a save waiting for another tab all sleep deep inside the game.
-set(VQ_WEB_ASYNC_STACK 65536)
+# velquon_add_web_page and velquon_node_tool, which the installed web engine offers game makers
+# as well.
+include("${CMAKE_CURRENT_LIST_DIR}/web/velquonWeb.cmake")
 
-# Link options for a program that runs in a web page. The loop sleeps between frames, and a save
-# waits for another tab's turn: Asyncify lets the page run meanwhile.
-function(vq_web_program target)
-    target_link_options(${target} PRIVATE
-        -sENVIRONMENT=web
-        -sASYNCIFY
-        -sASYNCIFY_STACK_SIZE=${VQ_WEB_ASYNC_STACK}
-        -sALLOW_MEMORY_GROWTH=1
-        -sEXIT_RUNTIME=1
-        -sFORCE_FILESYSTEM=1
-        "SHELL:-s EXPORTED_RUNTIME_METHODS=[FS,callMain]"
-        "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/cmake/web/velquon-pre.js")
-    get_property(scripts GLOBAL PROPERTY VQ_WEB_SCRIPTS)
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${scripts}
-                 "${PROJECT_SOURCE_DIR}/cmake/web/velquon-pre.js")
-endfunction()
-
-# Link options for a program run under Node.js: it reads and writes the real files.
+# The map tool's name for velquon_node_tool.
 function(vq_node_program target)
-    target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
-                                          -sEXIT_RUNTIME=1)
+    velquon_node_tool(${target})
 endfunction()
+
+# Where `cmake --install` puts the web engine under its prefix: the headers are the desktop's
+# (include/velquon), the libraries, the engine's scripts and the CMake package go to the folder
+# named after Emscripten's target, so that the web engine and the desktop's lie side by side in
+# one prefix. The engine's modules name their scripts there (engine/CMakeLists.txt).
+set(VQ_WEB_LIBDIR "lib/wasm32-emscripten")
+set(VQ_WEB_SCRIPT_INSTALL_DIR "$<INSTALL_PREFIX>/${VQ_WEB_LIBDIR}/velquon")
+# The install rules name the engine's targets, which exist once the top folder has made them.
+cmake_language(DEFER CALL include "${PROJECT_SOURCE_DIR}/cmake/Install.cmake")

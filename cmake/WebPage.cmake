@@ -1,5 +1,6 @@
 # The game's web page in VQ_WEB_PAGE_DIR: index.html, velquon.js, velquon.wasm, velquon.data (the
-# font and the resources, unpacked into the program's working folder /game) and the icon.
+# font and the resources, unpacked into the program's working folder /game) and the icon, and the
+# same files in build/nivlet-<version>-web.zip.
 if(NOT VQ_WEB_HOST_BUILD)
     message(FATAL_ERROR "The web build takes its sounds and icon from a desktop build of this "
                         "project: set VQ_WEB_HOST_BUILD (scripts/web does)")
@@ -22,31 +23,15 @@ endforeach()
 add_custom_target(web_sounds DEPENDS ${web_sounds})
 add_dependencies(run_folder web_sounds)
 
-set(web_icon "${VQ_WEB_HOST_BUILD}/icons/hicolor/64x64/apps/nivlet.png")
-add_custom_command(OUTPUT "${VQ_WEB_PAGE_DIR}/icon.png"
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${web_icon}" "${VQ_WEB_PAGE_DIR}/icon.png"
-    DEPENDS "${web_icon}")
-add_custom_target(web_icon ALL DEPENDS "${VQ_WEB_PAGE_DIR}/icon.png")
-
-set(VQ_WEB_TITLE nivlet)
-set(VQ_WEB_PROGRAM velquon)
-configure_file("${PROJECT_SOURCE_DIR}/cmake/web/index.html.in" "${VQ_WEB_PAGE_DIR}/index.html"
-               @ONLY)
-
-set_target_properties(velquon PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${VQ_WEB_PAGE_DIR}")
-vq_web_program(velquon)
-target_link_options(velquon PRIVATE
-    "SHELL:--preload-file ${VQ_RUN_DIR}/vq-font.ttf@/game/vq-font.ttf"
-    "SHELL:--preload-file ${VQ_RUN_DIR}/Resources@/game/Resources")
+# The same call a game on the installed web engine makes (cmake/web/velquonWeb.cmake).
+velquon_add_web_page(velquon
+    TITLE nivlet
+    FONT "${VQ_RUN_DIR}/vq-font.ttf"
+    DATA "${VQ_RUN_DIR}/Resources"
+    ICON "${VQ_WEB_HOST_BUILD}/icons/hicolor/64x64/apps/nivlet.png"
+    OUTPUT_DIRECTORY "${VQ_WEB_PAGE_DIR}"
+    ZIP "${CMAKE_BINARY_DIR}/nivlet-${PROJECT_VERSION}-web.zip")
+# The build copies the sounds and sprites into the run folder, which may still be empty when the
+# page's folders are looked at: a changed one links the program again from the start.
 file(GLOB web_sprites CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/Resources/Sprites/*.sprite)
-set_property(TARGET velquon APPEND PROPERTY LINK_DEPENDS "${VQ_RUN_DIR}/vq-font.ttf"
-             ${web_sounds} ${web_sprites})
-
-# The page as one archive for any static web host.
-set(web_zip "${CMAKE_BINARY_DIR}/nivlet-${PROJECT_VERSION}-web.zip")
-add_custom_command(OUTPUT "${web_zip}"
-    COMMAND ${CMAKE_COMMAND} -E tar cf "${web_zip}" --format=zip index.html icon.png velquon.js
-            velquon.wasm velquon.data
-    WORKING_DIRECTORY "${VQ_WEB_PAGE_DIR}"
-    DEPENDS velquon web_icon "${VQ_WEB_PAGE_DIR}/index.html")
-add_custom_target(web_zip ALL DEPENDS "${web_zip}")
+set_property(TARGET velquon APPEND PROPERTY LINK_DEPENDS ${web_sounds} ${web_sprites})

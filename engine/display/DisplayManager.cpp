@@ -2,7 +2,6 @@
 
 #include "engine/core/Clock.hpp"
 #include "engine/core/LogManager.hpp"
-#include "engine/display/CameraManager.hpp"
 #include "engine/display/detail/CanvasPlacement.hpp"
 #include "engine/display/detail/ComposedFrame.hpp"
 #include "engine/display/detail/DisplayManagerAccess.hpp"
@@ -11,8 +10,10 @@
 #include "engine/display/detail/GlyphGeometry.hpp"
 #include "engine/display/detail/InPlacePresenter.hpp"
 #include "engine/display/detail/KeptTexturePresenter.hpp"
+#include "engine/display/detail/PackedRgba.hpp"
 #include "engine/display/detail/SfmlAdapter.hpp"
 #include "engine/display/detail/WholeFramePresenter.hpp"
+#include "engine/display/detail/WindowCells.hpp"
 
 #include <SFML/Graphics.hpp>
 
@@ -160,11 +161,6 @@ DisplayManager::DisplayManager() : impl(std::make_unique<Impl>()), clock(steadyN
 
 DisplayManager::~DisplayManager() = default;
 
-DisplayManager& DisplayManager::getInstance() {
-    static DisplayManager instance;
-    return instance;
-}
-
 void DisplayManager::closeWindow() {
     impl->window.close();
 }
@@ -238,16 +234,8 @@ int32_t DisplayManager::startUp() {
     if (impl->window.isOpen()) {
         return 0;
     }
-    setFailureReason("");
-    widthPixels = windowWidthPixels;
-    heightPixels = windowHeightPixels;
-    columns = windowColumns;
-    rows = windowRows;
-    title = windowTitle;
-    fontFile = fontFileOverride;
-    backgroundColor = Rgba{0, 0, 0, 255};
+    takeSettings();
     impl->frame.background = toSfColor(backgroundColor);
-    viewRelative = true;
 
 #if defined(__GLIBC__)
     mallopt(M_TRIM_THRESHOLD, keptFreeHeapBytes);
@@ -265,8 +253,6 @@ int32_t DisplayManager::startUp() {
         return -1;
     }
 
-    cellWidth = static_cast<float>(widthPixels) / static_cast<float>(columns);
-    cellHeight = static_cast<float>(heightPixels) / static_cast<float>(rows);
     impl->placement = CanvasPlacement{};
     impl->frame.grid.columnEdges.clear();
     impl->window.forgetFollowedSize();
@@ -290,17 +276,7 @@ void DisplayManager::shutDown() {
     impl->kept.release();
     impl->glyphs.release();
     impl->placement = CanvasPlacement{};
-    widthPixels = 0;
-    heightPixels = 0;
-    columns = 0;
-    rows = 0;
-    cellWidth = 1.0f;
-    cellHeight = 1.0f;
-    characterSize = 0;
-    fullScreen = false;
-    title.clear();
-    fontFile.clear();
-    backgroundColor = Rgba{0, 0, 0, 255};
+    dropSettings();
     impl->frame.background = toSfColor(backgroundColor);
     Manager::shutDown();
 }
@@ -313,18 +289,12 @@ int32_t DisplayManager::drawChar(const Vector& position, char ch, int32_t color)
         // A frame begins: it is composed for the window's size as it is now.
         followWindowSize();
     }
-    float x = position.x;
-    float y = position.y;
-    if (viewRelative) {
-        if (const auto offset = CameraManager::getInstance().viewOffset()) {
-            x -= offset->x;
-            y -= offset->y;
-        }
-    }
-    // The far edges are inclusive: column 115 and row 30 are composed, just off the window.
-    if (x < 0.0f || x > static_cast<float>(columns) || y < 0.0f || y > static_cast<float>(rows)) {
+    const std::optional<Vector> cell = detail::windowCellOf(position, viewRelative, columns, rows);
+    if (!cell) {
         return 0;
     }
+    const float x = cell->x;
+    const float y = cell->y;
     const float scale = impl->placement.scale;
     const float w = cellWidth * scale;
     const float h = cellHeight * scale;
@@ -359,36 +329,6 @@ int32_t DisplayManager::drawChar(const Vector& position, char ch, int32_t color)
                       impl->colorOf(color), quad.textureLeft, quad.textureTop, quad.textureRight,
                       quad.textureBottom);
     return 0;
-}
-
-int32_t DisplayManager::drawText(const Vector& position, const std::string& text,
-                                 Justification justification, int32_t color) {
-    // A '\n' ends a line even when nothing follows it; the empty line it leaves at the very end
-    // draws nothing, so only the lines with characters need visiting.
-    int32_t result = 0;
-    size_t lineStart = 0;
-    int32_t line = 0;
-    while (lineStart < text.size()) {
-        size_t lineEnd = text.find('\n', lineStart);
-        if (lineEnd == std::string::npos) {
-            lineEnd = text.size();
-        }
-        const auto length = static_cast<int32_t>(lineEnd - lineStart);
-        float first = position.x;
-        if (justification == Justification::Center) {
-            first -= static_cast<float>(length / 2);
-        } else if (justification == Justification::Right) {
-            first -= static_cast<float>(length);
-        }
-        for (int32_t i = 0; i < length; ++i) {
-            result = drawChar(
-                Vector(first + static_cast<float>(i), position.y + static_cast<float>(line)),
-                text[lineStart + static_cast<size_t>(i)], color);
-        }
-        lineStart = lineEnd + 1;
-        ++line;
-    }
-    return result;
 }
 
 int32_t DisplayManager::swapBuffers() {
@@ -434,26 +374,9 @@ int32_t DisplayManager::swapBuffers() {
     return 0;
 }
 
-int32_t DisplayManager::getColumns() const {
-    return isStarted() ? columns : -1;
-}
-
-int32_t DisplayManager::getRows() const {
-    return isStarted() ? rows : -1;
-}
-
-float DisplayManager::charWidth() const {
-    return isStarted() ? cellWidth : 1.0f;
-}
-
-float DisplayManager::charHeight() const {
-    return isStarted() ? cellHeight : 1.0f;
-}
-
 void DisplayManager::setCustomColor(uint32_t value) {
     customColorValue = value;
-    customColor = Rgba{static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
-                       static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    customColor = detail::unpackRgba(value);
     impl->palette[Custom] = toSfColor(customColor);
 }
 
@@ -484,10 +407,7 @@ int32_t DisplayManager::setIcon(const std::string& imageFile) {
         return -1;
     }
     const DesktopSize size = detail::imageSize(*image);
-    if (size.width <= 0 || size.height <= 0 || size.width > maxIconPixels ||
-        size.height > maxIconPixels) {
-        LogManager::getInstance().writeLog("DisplayManager: the icon \"%s\" is %d x %d pixels",
-                                           imageFile.c_str(), size.width, size.height);
+    if (!iconFits(imageFile, size.width, size.height)) {
         return -1;
     }
     impl->window.setIcon(std::move(image));
@@ -513,11 +433,7 @@ Vector DisplayManager::cellAtWindowPixel(int32_t x, int32_t y) const {
     }
     // The window as it is now, which may be newer than the frame on screen.
     const sf::Vector2u size = impl->window.size();
-    const detail::CanvasPoint point = detail::canvasPointAt(
-        detail::placeCanvas(static_cast<int32_t>(size.x), static_cast<int32_t>(size.y), widthPixels,
-                            heightPixels),
-        x, y);
-    return Vector(point.x / cellWidth, point.y / cellHeight);
+    return cellAtPixel(static_cast<int32_t>(size.x), static_cast<int32_t>(size.y), x, y);
 }
 
 sf::RenderWindow* detail::DisplayManagerAccess::window(const DisplayManager& display) {

@@ -132,6 +132,13 @@ private:
     bool openWindowForMode(bool borderless);
     void switchFullScreen();
     void followWindowSize();
+    // Alike on every platform (DisplayManagerCommon.cpp): the grid and window settings startUp
+    // takes and shutDown drops, the cell under a pixel of a window of the given size, and
+    // whether an image of the given size may be the icon.
+    void takeSettings();
+    void dropSettings();
+    Vector cellAtPixel(int32_t windowWidth, int32_t windowHeight, int32_t x, int32_t y) const;
+    static bool iconFits(const std::string& imageFile, int32_t width, int32_t height);
 
     struct Impl;
     std::unique_ptr<Impl> impl;

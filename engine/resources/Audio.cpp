@@ -1,8 +1,8 @@
-// The audio half of the resource store; the audio library itself is behind SfmlAudioAdapter.
+// The audio half of the resource store; the audio library itself is behind AudioAdapter.
 #include "engine/resources/ResourceManager.hpp"
 
 #include "engine/core/LogManager.hpp"
-#include "engine/resources/detail/SfmlAudioAdapter.hpp"
+#include "engine/resources/detail/AudioAdapter.hpp"
 
 namespace vq {
 

@@ -29,9 +29,15 @@ using MusicRecordPtr = std::unique_ptr<MusicRecord, AudioRecordDeleter>;
 
 /// Holds every sprite, sound and music track under a label, and owns them until shutDown.
 ///
-/// Sounds and music are read by SFML's audio module: WAV (PCM), OGG/Vorbis and FLAC, with 8,
-/// 16, 24 or 32-bit samples, on SFML 2.5 and 3 alike; an engine built on SFML 3 also reads MP3.
-/// A machine without a working audio device runs silent (see isAudioSilent).
+/// On the desktop, sounds and music are read by SFML's audio module: WAV (PCM), OGG/Vorbis and
+/// FLAC, with 8, 16, 24 or 32-bit samples, on SFML 2.5 and 3 alike; an engine built on SFML 3
+/// also reads MP3. In the browser, WAV files of 8 to 32-bit integer or 32 or 64-bit float samples
+/// are decoded as they load; OGG/Vorbis and FLAC go to the browser's decoder, the load waiting
+/// for its answer; any other file, and a sample rate the browser cannot hold (Chromium: 3000 to
+/// 768000 Hz), is refused. A page may sound only after the player's first key, click or touch:
+/// until then everything plays on unheard, as if muted, and the music playing is heard from
+/// then on. A machine without a working audio device, or a browser without Web Audio, runs
+/// silent (see isAudioSilent).
 class ResourceManager : public Manager {
 public:
     /// Most sprites held at once.
@@ -76,6 +82,7 @@ public:
     /// Number of sounds held.
     int32_t soundCount() const { return static_cast<int32_t>(sounds.size()); }
     /// Opens a music file for streaming under label; the file must stay readable while it plays.
+    /// In the browser the track is decoded whole as it loads, once for all labels of one file.
     /// 0 when stored; -1 when 50 tracks are held, the label is taken or the file is not a
     /// readable sound file. Nothing is logged here.
     [[nodiscard]] int32_t loadMusic(const std::string& fileName, const std::string& label);
@@ -106,7 +113,8 @@ public:
     /// True once no audio device opened. The first sound or track loaded opens the device (and
     /// the first one after all were released opens it again); when none opens, one log entry
     /// says so and the rest of the process plays nothing: loads still check their files, play
-    /// calls do nothing and isSoundPlaying and isMusicPlaying are false.
+    /// calls do nothing and isSoundPlaying and isMusicPlaying are false. In the browser the
+    /// device is Web Audio, looked for once, and kept for the page's life.
     bool isAudioSilent() const;
 
 private:

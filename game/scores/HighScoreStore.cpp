@@ -1,5 +1,6 @@
 #include "game/scores/HighScoreStore.hpp"
 
+#include "engine/core/FileTurn.hpp"
 #include "engine/core/LogManager.hpp"
 #include "game/scores/detail/HighScoresAccess.hpp"
 #include "game/scores/detail/TableFiles.hpp"
@@ -329,6 +330,8 @@ void setHighScoreFile(const std::string& path) {
 }
 
 std::vector<HighScoreEntry> loadHighScores() {
+    // In a browser another tab may have saved since; on the desktop this does nothing.
+    vq::FileTurn::refresh(highScoreFile());
     TableRead read = readTable(highScoreFile());
     noteRead(highScoreFile(), read);
     return std::move(read.entries);
@@ -349,6 +352,19 @@ SaveResult saveRunReporting(const HighScoreEntry& run) {
     }
     const std::string& path = highScoreFile();
     const std::string target = files::resolveLinks(path);
+    // In a browser each tab has its own copy of the folder, and the lock file below keeps only
+    // one tab's saves apart: the turn brings in the table as the last tab's save left it, and
+    // stores this one once the lock file is let go.
+    const vq::FileTurn turn(target, lockWaitSlot());
+    if (!turn.isTaken()) {
+        vq::LogManager::getInstance().writeLog(
+            "high scores not saved: another tab held %s for more than %lld ms; the table there "
+            "is kept",
+            target.c_str(), static_cast<long long>(lockWaitSlot().count()));
+        result.place = rankRun(run);
+        result.failure = "another game is saving";
+        return result;
+    }
     TableLock lock;
     if (std::string failure = lock.take(target); !failure.empty()) {
         result.place = rankRun(run);
@@ -412,6 +428,7 @@ std::vector<HighScoreEntry> viewedHighScores() {
     static ViewedFile viewed;
 
     const std::string& path = highScoreFile();
+    vq::FileTurn::refresh(path);
     const std::optional<files::FileStamp> stamp = files::stampOf(path);
     if (!stamp) {
         viewed.trusted = false;

@@ -5,8 +5,10 @@
 # reinstall); then installs the engine into a scratch prefix, compiles every installed header on
 # its own and builds and runs examples/hello against it; last, builds the engine's package for
 # game makers from a build of the engine alone, lints it, unpacks it into a scratch root, checks
-# the tutorial and its pictures in it, builds the examples it carries against the unpacked engine
-# and runs hello's script, and builds and runs a scratch game of glyph objects on it.
+# the tutorial and its pictures in it and the web engine beside the desktop's, builds the
+# examples it carries against the unpacked engine and runs hello's script, and builds and runs a
+# scratch game of glyph objects on it. (scripts/web-tutorial builds the packaged tutorial on the
+# web engine and runs it in a browser.)
 # Usage: check_package.sh <source folder> <Release build folder to create or reuse>
 #                         [engine-only build folder, default: the first one with -dev appended]
 set -euo pipefail
@@ -321,6 +323,39 @@ diff <(cd "$prefix/include" && find . | sort) <(cd "$devroot/usr/include" && fin
 [ -z "$(find "$devroot" -path '*/bin/*' -o -name '*.so*' -o -name velquon -type f)" ] ||
     fail "the engine's package holds programs or shared libraries"
 phase "unpacked: $(find "$devroot/usr/include" -name '*.hpp' | wc -l) headers, libraries, CMake package, examples, $(find "$docs/reference" -name '*.html' | wc -l) pages of API reference, licence"
+
+# The web engine beside the desktop's: WebAssembly libraries, the engine's scripts at the paths its
+# CMake package names, velquon_add_web_page with its template and pre-js, and its page in the
+# documents.
+web="$devroot/usr/lib/wasm32-emscripten"
+for file in cmake/velquon/velquonConfig.cmake cmake/velquon/velquonConfigVersion.cmake \
+    cmake/velquon/velquonTargets.cmake cmake/velquon/velquonWeb.cmake \
+    cmake/velquon/index.html.in cmake/velquon/velquon-pre.js; do
+    [ -f "$web/$file" ] || fail "the engine's package lacks the web engine's $file"
+done
+[ -f "$docs/web.md" ] && [ -f "$docs/reference/web.html" ] ||
+    fail "the engine's package lacks the page on web builds"
+grep -q 'href="web.html[#"]' "$docs/reference/index.html" ||
+    fail "the reference's front page does not link to the page on web builds"
+for module in core events display resources input world loop; do
+    archive="$web/libvq_$module.a"
+    [ -f "$archive" ] || fail "the engine's package lacks the web engine's libvq_$module.a"
+    member="$(ar t "$archive" | head -n 1)"
+    [ "$(ar p "$archive" "$member" | head -c 4 | od -An -c | tr -d ' ')" = '\0asm' ] ||
+        fail "the web engine's libvq_$module.a holds no WebAssembly ($member)"
+done
+named="$(grep -o -- '--js-library ${_IMPORT_PREFIX}/[^"; ]*' \
+    "$web/cmake/velquon/velquonTargets.cmake" | sed 's|^--js-library ${_IMPORT_PREFIX}/||' | sort)"
+shipped="$(cd "$top/engine" && find . -name '*Web.js' |
+    sed 's|^\./|lib/wasm32-emscripten/velquon/|' | sort)"
+[ -n "$shipped" ] && [ "$named" = "$shipped" ] ||
+    fail "the web engine's package names the scripts \"$named\", the engine has \"$shipped\""
+for script in $named; do
+    [ -f "$devroot/usr/$script" ] || fail "the engine's package lacks /usr/$script"
+done
+dpkg-deb -f "$dev" Suggests | grep -qw emscripten ||
+    fail "libvelquon-dev does not suggest emscripten"
+phase "unpacked: the web engine, $(echo "$named" | wc -w) scripts, its CMake package and its page"
 
 # Every example as a game maker finds it in the package, copied out and built on the unpacked
 # engine only; hello also runs.

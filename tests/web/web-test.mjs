@@ -64,6 +64,18 @@ function countColours(page) {
   });
 }
 
+// The value of an expression in the page, read without lending the page a user gesture as
+// puppeteer's evaluate does: the self-test must run as a page nobody has touched yet, whose sound
+// has not been allowed to start.
+const sessions = new WeakMap();
+async function peek(page, expression) {
+  if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
+  const { result, exceptionDetails } = await sessions.get(page).send("Runtime.evaluate", {
+    expression, returnByValue: true, userGesture: false });
+  if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
+  return result.value;
+}
+
 async function waitFor(what, test, timeoutMs, stepMs = 50) {
   const start = Date.now();
   for (;;) {
@@ -95,7 +107,7 @@ async function checkBroken(browser) {
     const { page, context } = await openPage(browser, served.url);
     try {
       await waitFor(`a failure shown without ${missing}`,
-                    () => page.evaluate(() => window.vqPage.failure !== null), 20000);
+                    () => peek(page, "window.vqPage.failure !== null"), 20000);
       const shown = await page.$eval("#status", (element) => element.textContent);
       console.log(`without ${missing}: "${shown}"`);
       if (!shown.includes("could not start")) fail("broken", `without ${missing} the page says "${shown}"`);
@@ -113,8 +125,10 @@ async function checkSelfTest(browser, url) {
   const started = Date.now();
   const { page, errors, context } = await openPage(browser, url + "?test");
   try {
-    await waitFor("the self-test's end", () => page.evaluate(() => window.vqPage.exited), 20 * 60000, 500);
-    const state = await page.evaluate(() => window.vqPage);
+    await waitFor("the self-test's end",
+                  () => peek(page, "window.vqPage.exited || window.vqPage.failure !== null"),
+                  10 * 60000, 500);
+    const state = await peek(page, "window.vqPage");
     const seconds = (Date.now() - started) / 1000;
     const line = state.lines.find((text) => text.startsWith("testing complete!")) || "(no result line)";
     figures["self-test"] = `${line} in ${seconds.toFixed(1)} s, exit code ${state.exitCode}, results file "${(state.results || "").trim()}"`;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/display/detail/WindowCells.hpp"
+
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Vertex.hpp>
 
@@ -52,11 +54,6 @@ struct GlyphCoverage {
 // each two with a pixel less than a third covered between them. A letter whose hinting ran its
 // stems together shows fewer than it has.
 int32_t strokesApart(const GlyphCoverage& coverage);
-
-// Characters that draw only their cell's background.
-inline bool isBlank(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n';
-}
 
 inline void putVertex(sf::Vertex& vertex, float x, float y, sf::Color color, float u, float v) {
     vertex.position.x = x;

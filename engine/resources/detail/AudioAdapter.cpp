@@ -1,4 +1,4 @@
-#include "engine/resources/detail/SfmlAudioAdapter.hpp"
+#include "engine/resources/detail/AudioAdapter.hpp"
 
 #include <SFML/Audio/InputSoundFile.hpp>
 #include <SFML/Audio/Listener.hpp>

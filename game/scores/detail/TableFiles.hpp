@@ -104,6 +104,8 @@ std::vector<std::string> namesIn(const std::string& folder);
 // When the name path itself (a link not followed) was last changed, in seconds since 1970.
 std::optional<std::int64_t> changedSeconds(const std::string& path);
 // Bytes for a file name that no other save picks; false when the system had none to give.
+// Windows has it in TableFilesWindows.cpp; the POSIX file shares the browser's build, which
+// lacks getrandom, so there it comes from RandomBytes.cpp or RandomBytesWeb.cpp.
 bool randomBytes(unsigned char* bytes, size_t count);
 // This process's id, to tell names apart when randomBytes had none.
 std::int64_t processId();

@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -275,10 +274,6 @@ std::optional<std::int64_t> changedSeconds(const std::string& path) {
         return std::nullopt;
     }
     return static_cast<std::int64_t>(status.st_mtim.tv_sec);
-}
-
-bool randomBytes(unsigned char* bytes, size_t count) {
-    return ::getrandom(bytes, count, GRND_NONBLOCK) == static_cast<ssize_t>(count);
 }
 
 std::int64_t processId() {
