@@ -3,8 +3,9 @@
 // from the title into a forest, hopping and turning until the owl flies into a tree or meets a
 // bug, then its own initials at the death screen. Both tabs press Enter at the same moment, and
 // both saves are held at the table's Web Lock until each is waiting for it. Both runs must then
-// be in the table: in the folder of the tab that saved last, in a third tab opened afterwards
-// (which reads the table from the browser's storage as it starts) and in the storage itself.
+// be in the table: in each tab's own folder (the one that saved first takes in the other's save
+// while its death screen shows the table), in a third tab opened afterwards (which reads the
+// table from the browser's storage as it starts) and in the storage itself.
 //
 //   import { twoTabsSave } from "./two-tabs.mjs";
 //   const result = await twoTabsSave(browser, "http://127.0.0.1:8080/", 10);
@@ -223,10 +224,17 @@ async function playRound(browser, url, round) {
     met = a.granted !== null && b.granted !== null && Math.max(a.asked, b.asked) < Math.min(a.granted, b.granted);
     if (!met) problems.push(`the saves did not wait for the lock together: ${JSON.stringify([a, b])}`);
 
+    // The death screen shows the table every frame, so the tab that saved first takes in the
+    // other's save as it draws.
     const wanted = tabs.map((tab) => tab.initials).sort();
     const holdsBoth = (table) => wanted.every((name) => namesIn(table).includes(name));
-    const inTabs = await Promise.all(tabs.map((tab) => tableInTab(tab.page)));
-    if (!inTabs.some(holdsBoth)) problems.push(`neither tab's table holds both runs: ${JSON.stringify(inTabs)}`);
+    for (const tab of tabs) {
+      try {
+        await waitFor(`${tab.label} to show both runs`, async () => holdsBoth(await tableInTab(tab.page)), 5000);
+      } catch (error) {
+        problems.push(`${error.message}; its table: ${JSON.stringify(await tableInTab(tab.page))}`);
+      }
+    }
 
     const reader = await openTab(context, url, errors, "tab C");
     const fresh = await tableInTab(reader);
