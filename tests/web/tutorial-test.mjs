@@ -13,9 +13,9 @@
 //
 // The page is served from this machine's loopback interface only. The log and the program's
 // lines of each run go to OUT_FOLDER; exit code 0 when every check passed.
-import puppeteer from "puppeteer-core";
 import { mkdir, writeFile } from "node:fs/promises";
 import { join } from "node:path";
+import { launchChromium, peek, waitFor } from "./chromium.mjs";
 import { serveFolder } from "./serve.mjs";
 
 const [pageFolder, outFolder] = process.argv.slice(2);
@@ -23,22 +23,12 @@ if (!pageFolder || !outFolder) {
   console.error("usage: node tutorial-test.mjs PAGE_FOLDER OUT_FOLDER");
   process.exit(2);
 }
-const chromium = process.env.VQ_CHROMIUM || "/usr/lib/chromium/chromium";
 await mkdir(outFolder, { recursive: true });
 
 const failures = [];
 function fail(check, text) {
   failures.push(`${check}: ${text}`);
   console.log(`FAILED ${check}: ${text}`);
-}
-
-async function waitFor(what, test, timeoutMs, stepMs = 100) {
-  const start = Date.now();
-  for (;;) {
-    if (await test()) return;
-    if (Date.now() - start > timeoutMs) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((done) => setTimeout(done, stepMs));
-  }
 }
 
 // Opens the page with these program arguments in a browser context of its own and waits for the
@@ -68,17 +58,11 @@ async function runProgram(browser, url, name, programArguments) {
     await cdp.send("Emulation.setVirtualTimePolicy",
                    { policy: "pauseIfNetworkFetchesPending", budget: 3600 * 1000 });
     startProgram();
-    // Read as a page nobody has touched: puppeteer's own evaluate would lend it a user gesture,
-    // and with it the right to start sound.
-    const peek = async (expression) => {
-      const { result, exceptionDetails } = await cdp.send("Runtime.evaluate", {
-        expression, returnByValue: true, userGesture: false });
-      if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
-      return result.value;
-    };
+    // Read as a page nobody has touched, which may not start its sound.
     await waitFor(`the end of ${name}`,
-                  () => peek("window.vqPage.exited || window.vqPage.failure !== null"), 120000);
-    const state = await peek(`(() => {
+                  () => peek(page, "window.vqPage.exited || window.vqPage.failure !== null"),
+                  120000, 100);
+    const state = await peek(page, `(() => {
       let log = null;
       try {
         log = Module.FS.readFile("/game/velquon.log", { encoding: "utf8" });
@@ -165,12 +149,7 @@ async function checkFailingRuns(browser, url) {
 
 const started = Date.now();
 const served = await serveFolder(pageFolder);
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-         "--disable-component-update", "--disable-sync", "--disable-quic"],
-});
+const browser = await launchChromium();
 try {
   for (const check of [checkScriptedRun, checkFailingRuns]) {
     try {

@@ -6,10 +6,10 @@
 // checks: download, broken, selftest, play, tabs (all by default). The page is served from this
 // machine's loopback interface only. Screenshots and figures go to OUT_FOLDER; exit code 0 when
 // every check passed.
-import puppeteer from "puppeteer-core";
 import { mkdir, readFile, writeFile } from "node:fs/promises";
 import { gzipSync } from "node:zlib";
 import { join } from "node:path";
+import { launchChromium, peek, sleep, waitFor } from "./chromium.mjs";
 import { serveFolder } from "./serve.mjs";
 
 const [pageFolder, outFolder, ...chosen] = process.argv.slice(2);
@@ -18,7 +18,6 @@ if (!pageFolder || !outFolder) {
   process.exit(2);
 }
 const checks = chosen.length > 0 ? chosen : ["download", "broken", "selftest", "play", "tabs"];
-const chromium = process.env.VQ_CHROMIUM || "/usr/lib/chromium/chromium";
 await mkdir(outFolder, { recursive: true });
 
 const figures = {};
@@ -62,28 +61,6 @@ function countColours(page) {
     }
     return { yellow, green, lit };
   });
-}
-
-// The value of an expression in the page, read without lending the page a user gesture as
-// puppeteer's evaluate does: the self-test must run as a page nobody has touched yet, whose sound
-// has not been allowed to start.
-const sessions = new WeakMap();
-async function peek(page, expression) {
-  if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
-  const { result, exceptionDetails } = await sessions.get(page).send("Runtime.evaluate", {
-    expression, returnByValue: true, userGesture: false });
-  if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
-  return result.value;
-}
-
-async function waitFor(what, test, timeoutMs, stepMs = 50) {
-  const start = Date.now();
-  for (;;) {
-    const value = await test();
-    if (value) return Date.now() - start;
-    if (Date.now() - start > timeoutMs) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((done) => setTimeout(done, stepMs));
-  }
 }
 
 // ---- the download: what a player fetches, gzipped as a web host would send it ------------------
@@ -168,7 +145,7 @@ async function checkPlay(browser, url) {
     await cdp.send("Performance.enable");
     const before = await cdp.send("Performance.getMetrics");
     const seconds = 5;
-    await new Promise((done) => setTimeout(done, seconds * 1000));
+    await sleep(seconds * 1000);
     const after = await cdp.send("Performance.getMetrics");
     const metric = (set, name) => set.metrics.find((m) => m.name === name).value;
     const scriptMs = (metric(after, "ScriptDuration") - metric(before, "ScriptDuration")) * 1000;
@@ -179,7 +156,7 @@ async function checkPlay(browser, url) {
     // A few hops and turns, then back out: the game takes keys from the page.
     for (const key of ["KeyD", "KeyW", "KeyA", "KeyW"]) {
       await page.keyboard.press(key);
-      await new Promise((done) => setTimeout(done, 120));
+      await sleep(120);
     }
     await page.screenshot({ path: join(outFolder, "forest-after-keys.png") });
     if (errors.length > 0) fail("play", `console errors: ${errors.slice(0, 5).join(" | ")}`);
@@ -201,12 +178,7 @@ async function checkTabs(browser, url) {
 }
 
 const served = await serveFolder(pageFolder);
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-         "--disable-component-update", "--disable-sync", "--disable-quic"],
-});
+const browser = await launchChromium();
 try {
   for (const check of checks) {
     const start = Date.now();
