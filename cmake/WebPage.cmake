@@ -8,12 +8,10 @@ endif()
 
 # The sounds the game loads, from the game's own list, as the desktop's sound generator makes
 # them.
-set(VQ_ASSET_LIST "${PROJECT_SOURCE_DIR}/game/core/AssetLabels.hpp")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${VQ_ASSET_LIST}")
-file(STRINGS "${VQ_ASSET_LIST}" sound_lines REGEX "\"Resources/Sounds/[^\"/]+\\.wav\"")
+include("${PROJECT_SOURCE_DIR}/cmake/GameSounds.cmake")
+nivlet_sound_files(sound_files)
 set(web_sounds "")
-foreach(line ${sound_lines})
-    string(REGEX MATCH "Resources/Sounds/[^\"/]+\\.wav" file "${line}")
+foreach(file ${sound_files})
     add_custom_command(OUTPUT "${VQ_RUN_DIR}/${file}"
         COMMAND ${CMAKE_COMMAND} -E copy_if_different "${VQ_WEB_HOST_BUILD}/run/${file}"
                 "${VQ_RUN_DIR}/${file}"

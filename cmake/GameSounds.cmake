@@ -1,0 +1,16 @@
+# The game's sound files, relative to the run folder ("Resources/Sounds/move.wav", ...), read from
+# the asset list that the game and the sound generator share, into the variable named.
+function(nivlet_sound_files variable)
+    set(list_file "${PROJECT_SOURCE_DIR}/game/core/AssetLabels.hpp")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${list_file}")
+    file(STRINGS "${list_file}" lines REGEX "\"Resources/Sounds/[^\"/]+\\.wav\"")
+    set(files "")
+    foreach(line ${lines})
+        string(REGEX MATCH "Resources/Sounds/[^\"/]+\\.wav" file "${line}")
+        list(APPEND files "${file}")
+    endforeach()
+    if(NOT files)
+        message(FATAL_ERROR "No sound files found in ${list_file}")
+    endif()
+    set(${variable} "${files}" PARENT_SCOPE)
+endfunction()
