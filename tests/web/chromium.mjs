@@ -38,3 +38,25 @@ export async function peek(page, expression) {
   if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
   return result.value;
 }
+
+// How many of the canvas's pixels are pure red ("you died!"), yellow (the title, the death
+// screen's prompt and table) and green (the forest's trees): what tells the game's screens apart
+// without reading the game.
+export function countColours(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("canvas");
+    const context = canvas.getContext("2d");
+    if (!context || canvas.width === 0) return { red: 0, yellow: 0, green: 0 };
+    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    let red = 0;
+    let yellow = 0;
+    let green = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+      if (r > 200 && g < 60 && b < 60) red++;
+      if (r > 200 && g > 200 && b < 80) yellow++;
+      if (r < 80 && g > 150 && b < 80) green++;
+    }
+    return { red, yellow, green };
+  });
+}

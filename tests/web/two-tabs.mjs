@@ -15,41 +15,9 @@
 // of navigator.locks.request show. browser is a puppeteer Browser; nothing here launches or
 // closes it.
 
+import { countColours, sleep, waitFor } from "./chromium.mjs";
+
 const tableName = "highscores.csv";
-
-function sleep(ms) {
-  return new Promise((done) => setTimeout(done, ms));
-}
-
-async function waitFor(what, test, timeoutMs, stepMs = 50) {
-  const start = Date.now();
-  for (;;) {
-    if (await test()) return;
-    if (Date.now() - start > timeoutMs) throw new Error(`timed out waiting for ${what}`);
-    await sleep(stepMs);
-  }
-}
-
-// How many of the canvas's pixels are pure red ("you died!"), yellow (the title, the death
-// screen's prompt and table) and green (the forest's trees).
-function countColours(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById("canvas");
-    const context = canvas.getContext("2d");
-    if (!context || canvas.width === 0) return { red: 0, yellow: 0, green: 0 };
-    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
-    let red = 0;
-    let yellow = 0;
-    let green = 0;
-    for (let i = 0; i < data.length; i += 4) {
-      const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
-      if (r > 200 && g < 60 && b < 60) red++;
-      if (r > 200 && g > 200 && b < 80) yellow++;
-      if (r < 80 && g > 150 && b < 80) green++;
-    }
-    return { red, yellow, green };
-  });
-}
 
 // The table file in the tab's own folder, or null when there is none.
 function tableInTab(page) {

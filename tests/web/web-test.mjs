@@ -10,7 +10,7 @@
 import { mkdir, readFile, writeFile } from "node:fs/promises";
 import { gzipSync } from "node:zlib";
 import { join } from "node:path";
-import { launchChromium, peek, sleep, waitFor } from "./chromium.mjs";
+import { countColours, launchChromium, peek, sleep, waitFor } from "./chromium.mjs";
 import { serveFolder } from "./serve.mjs";
 
 const [pageFolder, outFolder, ...chosen] = process.argv.slice(2);
@@ -41,27 +41,6 @@ async function openPage(browser, url, { context = null, width = 1472, height = 9
   page.on("pageerror", (error) => errors.push(String(error)));
   await page.goto(url, { waitUntil: "load" });
   return { page, errors, context: ownContext };
-}
-
-// How many of the canvas's pixels are near each colour the checks look for: the title's yellow,
-// the trees' green.
-function countColours(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById("canvas");
-    const context = canvas.getContext("2d");
-    if (!context || canvas.width === 0) return { yellow: 0, green: 0, lit: 0 };
-    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
-    let yellow = 0;
-    let green = 0;
-    let lit = 0;
-    for (let i = 0; i < data.length; i += 4) {
-      const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
-      if (r > 200 && g > 200 && b < 80) yellow++;
-      if (r < 80 && g > 150 && b < 80) green++;
-      if (r + g + b > 150) lit++;
-    }
-    return { yellow, green, lit };
-  });
 }
 
 // ---- the download: what a player fetches, gzipped as a web host would send it ------------------
