@@ -1,6 +1,7 @@
 #include "game/CommandLine.hpp"
 
 #include <cctype>
+#include <cstdint>
 #include <string_view>
 
 namespace nivlet {
@@ -10,8 +11,9 @@ namespace {
 constexpr std::string_view testOption = "--test";
 
 std::string usageLines(const std::string& name) {
-    return "Usage: " + name + " [--fullscreen] [-h | --help] [--version]\n       " + name +
-           " --test\n";
+    return "Usage: " + name +
+           " [--fullscreen] [--seed N] [--record FILE] [-h | --help] [--version]\n" + "       " +
+           name + " --replay FILE [--replay-speed X]\n" + "       " + name + " --test\n";
 }
 
 std::string helpText(const std::string& name) {
@@ -21,6 +23,10 @@ std::string helpText(const std::string& name) {
            "\n"
            "Options:\n"
            "  --fullscreen  start borderless over the whole screen (F11 switches back)\n"
+           "  --seed N      play the forests that follow from N (0 to 4294967295), to share a run\n"
+           "  --record FILE record the run into FILE\n"
+           "  --replay FILE watch a recorded run; it is checked against what was shown\n"
+           "  --replay-speed X  watch it at X times its pace (default: as fast as it goes)\n"
            "  -h, --help    print this help and exit\n"
            "  --version     print the version and exit\n"
            "  --test        (first argument only) run the built-in self-test and exit\n"
@@ -77,6 +83,71 @@ std::string nameFrom(const char* typed) {
     return name.empty() ? "nivlet" : std::string(name);
 }
 
+// A whole number in 0..max, digits only.
+bool readWhole(const std::string& value, uint64_t max, uint64_t& number) {
+    if (value.empty() || value.size() > 20) {
+        return false;
+    }
+    uint64_t result = 0;
+    for (const char ch : value) {
+        if (ch < '0' || ch > '9' || result > (max - static_cast<uint64_t>(ch - '0')) / 10) {
+            return false;
+        }
+        result = result * 10 + static_cast<uint64_t>(ch - '0');
+    }
+    number = result;
+    return true;
+}
+
+// A speed such as "2", "0.5" or "10": up to 1000, above 0.
+bool readSpeed(const std::string& value, double& speed) {
+    const size_t dot = value.find('.');
+    uint64_t whole = 0;
+    uint64_t fraction = 0;
+    const std::string wholeText = value.substr(0, dot);
+    const std::string fractionText = dot == std::string::npos ? "" : value.substr(dot + 1);
+    if ((wholeText.empty() && fractionText.empty()) || fractionText.size() > 6 ||
+        (!wholeText.empty() && !readWhole(wholeText, 1000, whole)) ||
+        (!fractionText.empty() && !readWhole(fractionText, 999999, fraction)) ||
+        (dot != std::string::npos && fractionText.empty())) {
+        return false;
+    }
+    double scale = 1.0;
+    for (size_t i = 0; i < fractionText.size(); ++i) {
+        scale /= 10.0;
+    }
+    speed = static_cast<double>(whole) + static_cast<double>(fraction) * scale;
+    return speed > 0.0 && speed <= 1000.0;
+}
+
+bool readValue(CommandLine& line, std::string_view option, const std::string& value) {
+    if (option == "--seed") {
+        uint64_t seed = 0;
+        if (!readWhole(value, UINT32_MAX, seed)) {
+            line.badValue =
+                "'--seed' needs a whole number from 0 to 4294967295, not '" + value + "'";
+            return false;
+        }
+        line.seedGiven = true;
+        line.seed = static_cast<uint32_t>(seed);
+    } else if (option == "--replay-speed") {
+        if (!readSpeed(value, line.replaySpeed)) {
+            line.badValue = "'--replay-speed' needs a number above 0 and up to 1000, such as 0.5 "
+                            "or 2, not '" +
+                            value + "'";
+            return false;
+        }
+    } else if (value.empty()) {
+        line.badValue = "option '" + std::string(option) + "' needs a file name";
+        return false;
+    } else if (option == "--record") {
+        line.recordFile = value;
+    } else {
+        line.replayFile = value;
+    }
+    return true;
+}
+
 CommandLine misuse(CommandLine line, std::string_view argument) {
     line.action = CommandAction::Misuse;
     line.badArgument = argument;
@@ -102,9 +173,28 @@ CommandLine readCommandLine(int argc, const char* const argv[]) {
             version = true;
         } else if (argument == "--fullscreen") {
             line.fullScreen = true;
+        } else if (argument == "--seed" || argument == "--record" || argument == "--replay" ||
+                   argument == "--replay-speed") {
+            if (i + 1 >= argc) {
+                line.badValue = "option '" + std::string(argument) + "' needs a value";
+                return misuse(line, argument);
+            }
+            const std::string value = argv[++i];
+            if (!readValue(line, argument, value)) {
+                return misuse(line, argument);
+            }
         } else if (!(i == 1 && nearMissOfTest(argument))) {
             return misuse(line, argument);
         }
+    }
+    if (!line.replayFile.empty() && (line.seedGiven || !line.recordFile.empty())) {
+        line.badValue =
+            "'--replay' plays a record as it was: it cannot go with '--seed' or '--record'";
+        return misuse(line, "--replay");
+    }
+    if (line.replaySpeed > 0.0 && line.replayFile.empty()) {
+        line.badValue = "'--replay-speed' goes with '--replay'";
+        return misuse(line, "--replay-speed");
     }
     if (help) {
         line.action = CommandAction::Help;
@@ -123,7 +213,9 @@ CommandReply replyTo(const CommandLine& line) {
         return {name + " " + gameVersion() + "\n", "", 0};
     case CommandAction::Misuse: {
         std::string why;
-        if (line.badArgument == testOption) {
+        if (!line.badValue.empty()) {
+            why = line.badValue;
+        } else if (line.badArgument == testOption) {
             why = "'--test' works only as the first argument";
         } else if (line.badArgument.starts_with("-")) {
             why = "unknown option '" + line.badArgument + "'";

@@ -21,6 +21,17 @@ struct CommandLine {
     std::string programName;
     // The first argument that was not understood, for Misuse.
     std::string badArgument;
+    // Why a known option's value was refused, for Misuse; empty for an unknown argument.
+    std::string badValue;
+    // --record FILE: the run is recorded there.
+    std::string recordFile;
+    // --replay FILE: the run is played back from there, at replaySpeed times its pace (0: as
+    // fast as it goes).
+    std::string replayFile;
+    double replaySpeed = 0.0;
+    // --seed N: the maps follow from N.
+    bool seedGiven = false;
+    uint32_t seed = 0;
 };
 
 // What the program prints and returns for Help, Version and Misuse.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vq {
 
@@ -44,5 +45,18 @@ enum class MouseAction : int32_t {
 
 /// A mouse button: Left, Right or Middle; Undefined for any other button, and for a move.
 enum class MouseButton : int32_t { Undefined = -1, Left = 0, Right = 1, Middle = 2 };
+
+/// A key's name in scripts and records: its vq::Key enumerator ("Left", "Escape", "A", "Num1",
+/// "F11"); "Undefined" for anything else.
+const char* keyName(Key key);
+/// The key with that name, in any letter case ("escape" is Key::Escape); Key::Undefined for a
+/// name that is no key's.
+Key keyFromName(const std::string& name);
+/// A mouse button's name in scripts and records: "Left", "Right" or "Middle"; "Undefined" for
+/// anything else.
+const char* mouseButtonName(MouseButton button);
+/// The mouse button with that name, in any letter case; MouseButton::Undefined for a name that
+/// is no button's.
+MouseButton mouseButtonFromName(const std::string& name);
 
 } // namespace vq

@@ -155,7 +155,9 @@ struct DisplayManager::Impl {
     }
 };
 
-DisplayManager::DisplayManager() : impl(std::make_unique<Impl>()), clock(steadyNanos) {
+DisplayManager::DisplayManager()
+    : impl(std::make_unique<Impl>()), clock(steadyNanos), composingHash(detail::cellHashStart),
+      shownHash(detail::cellHashStart) {
     setType("DisplayManager");
 }
 
@@ -293,6 +295,7 @@ int32_t DisplayManager::drawChar(const Vector& position, char ch, int32_t color)
     if (!cell) {
         return 0;
     }
+    composingHash = detail::mixCellHash(composingHash, cell->x, cell->y, ch, color);
     const float x = cell->x;
     const float y = cell->y;
     const float scale = impl->placement.scale;
@@ -335,6 +338,8 @@ int32_t DisplayManager::swapBuffers() {
     if (!isStarted()) {
         return -1;
     }
+    shownHash = composingHash;
+    composingHash = detail::cellHashStart;
     const int64_t now = clock();
     // Read every time, so that a request is never left waiting for a later frame.
     bool repaint = impl->window.native().takeRepaintRequest();

@@ -65,6 +65,10 @@ public:
     /// Shows the frame drawn since the last call and starts a new, empty one; the game loop calls
     /// it once a frame. 0, or -1 while stopped.
     int32_t swapBuffers();
+    /// A hash of what the last shown frame drew: each character's cell, character and colour, in
+    /// drawing order. Equal drawings give equal hashes on every platform, so a replayed run can
+    /// be checked against its record. Kept after a stop.
+    uint64_t getFrameHash() const { return shownHash; }
 
     /// Cells across the window (115); -1 while stopped.
     int32_t getColumns() const;
@@ -162,6 +166,8 @@ private:
     int64_t (*clock)();
     int64_t redrawCount = 0;
     int64_t reusedFrameCount = 0;
+    uint64_t composingHash;
+    uint64_t shownHash;
     // widthPixels / columns and heightPixels / rows, kept while started so drawing need not
     // divide; the cell sizes on the canvas are these times the scale.
     float cellWidth = 1.0f;

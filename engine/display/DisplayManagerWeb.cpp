@@ -216,7 +216,9 @@ struct DisplayManager::Impl {
     int32_t fontLoads = 0;
 };
 
-DisplayManager::DisplayManager() : impl(std::make_unique<Impl>()), clock(steadyNanos) {
+DisplayManager::DisplayManager()
+    : impl(std::make_unique<Impl>()), clock(steadyNanos), composingHash(detail::cellHashStart),
+      shownHash(detail::cellHashStart) {
     setType("DisplayManager");
 }
 
@@ -324,6 +326,7 @@ int32_t DisplayManager::drawChar(const Vector& position, char ch, int32_t color)
     if (!cell) {
         return 0;
     }
+    composingHash = detail::mixCellHash(composingHash, cell->x, cell->y, ch, color);
     impl->frame.draw(cell->x, cell->y, ch, detail::packRgba(rgbaOf(color, customColor)));
     return 0;
 }
@@ -332,6 +335,8 @@ int32_t DisplayManager::swapBuffers() {
     if (!isStarted()) {
         return -1;
     }
+    shownHash = composingHash;
+    composingHash = detail::cellHashStart;
     switchFullScreen();
     followWindowSize();
     const detail::CellDrawing drawing = impl->frame.takeChanges(impl->records);

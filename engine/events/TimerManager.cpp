@@ -1,6 +1,6 @@
 #include "engine/events/TimerManager.hpp"
 
-#include "engine/core/Clock.hpp"
+#include "engine/core/RunInputs.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/events/TimerEvent.hpp"
 
@@ -46,7 +46,7 @@ int32_t TimerManager::update() {
         if (!timer.running || timer.paused) {
             continue;
         }
-        const int64_t now = steadyNanos();
+        const int64_t now = engineNanos();
         const int64_t sinceStart = now - timer.startTime;
         if (sinceStart / nanosPerMicro < static_cast<int64_t>(timer.interval)) {
             continue;
@@ -77,7 +77,7 @@ int32_t TimerManager::addTimer(const std::string& name, int64_t periodMs, bool r
         return -1;
     }
     Timer timer;
-    timer.startTime = steadyNanos();
+    timer.startTime = engineNanos();
     timer.name = name;
     timer.repeating = repeating;
     timer.running = true;

@@ -1,6 +1,7 @@
 #include "engine/input/InputManager.hpp"
 
-#include "engine/core/Clock.hpp"
+#include "engine/core/RunInputs.hpp"
+#include "engine/core/detail/RunTape.hpp"
 #include "engine/display/DisplayManager.hpp"
 #include "engine/events/EventKeyboard.hpp"
 #include "engine/events/EventManager.hpp"
@@ -8,6 +9,7 @@
 #include "engine/input/detail/InputManagerAccess.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vq {
 
@@ -40,7 +42,7 @@ void dispatchMouse(MouseAction action, MouseButton button) {
 
 InputManager::InputManager() {
     setType("InputManager");
-    pressTime.fill(steadyNanos());
+    pressTime.fill(engineNanos());
 }
 
 InputManager& InputManager::getInstance() {
@@ -49,7 +51,7 @@ InputManager& InputManager::getInstance() {
 }
 
 void InputManager::resetButtons() {
-    pressTime.fill(steadyNanos());
+    pressTime.fill(engineNanos());
     held.fill(false);
     heldKeys.clear();
     focused = true;
@@ -87,12 +89,125 @@ void InputManager::getInput() {
         // Only reachable if the display was stopped on its own; there is no queue to read.
         return;
     }
-    expireHeld(steadyNanos());
+    detail::RunTape& tape = detail::RunTape::get();
+    if (tape.mode() == detail::RunMode::Replay) {
+        replayInput(tape);
+        return;
+    }
+    expireHeld(engineNanos());
     while (const auto event = display.pollEvent()) {
-        if (!handleEvent(*event, steadyNanos())) {
+        if (tape.mode() == detail::RunMode::Record) {
+            recordEvent(tape, *event);
+        }
+        if (!handleEvent(*event, engineNanos())) {
             return;
         }
     }
+}
+
+void InputManager::recordEvent(detail::RunTape& tape, const WindowEvent& event) const {
+    using Kind = detail::RecordEntry::Kind;
+    detail::RecordEntry entry;
+    switch (event.kind) {
+    case WindowEventKind::Other:
+        return;
+    case WindowEventKind::Closed:
+        entry.kind = Kind::Close;
+        break;
+    case WindowEventKind::FocusLost:
+        entry.kind = Kind::FocusLost;
+        break;
+    case WindowEventKind::FocusGained:
+        entry.kind = Kind::FocusGained;
+        break;
+    case WindowEventKind::KeyPressed:
+        entry.kind = Kind::Press;
+        entry.key = event.key;
+        break;
+    case WindowEventKind::KeyReleased:
+        entry.kind = Kind::Release;
+        entry.key = event.key;
+        break;
+    case WindowEventKind::MouseButtonPressed:
+        entry.kind = Kind::MousePress;
+        entry.button = event.button;
+        break;
+    case WindowEventKind::MouseButtonReleased:
+        entry.kind = Kind::MouseRelease;
+        entry.button = event.button;
+        break;
+    case WindowEventKind::MouseMoved: {
+        // As the whole cell it points at, so a replay in a window of another size points at the
+        // same; handleEvent then passes on that very cell (recordedCell).
+        const Vector cell = recordedCell(event);
+        entry.kind = Kind::Pointer;
+        entry.x = static_cast<int32_t>(cell.x);
+        entry.y = static_cast<int32_t>(cell.y);
+        break;
+    }
+    }
+    tape.recordInput(entry);
+}
+
+Vector InputManager::recordedCell(const WindowEvent& event) {
+    const Vector cell = DisplayManager::getInstance().cellAtWindowPixel(event.x, event.y);
+    return Vector(std::floor(cell.x), std::floor(cell.y));
+}
+
+void InputManager::replayInput(detail::RunTape& tape) {
+    // The window's own input is not the run's; only its close button is heeded, to stop watching.
+    DisplayManager& display = DisplayManager::getInstance();
+    while (const auto event = display.pollEvent()) {
+        if (event->kind == WindowEventKind::Closed) {
+            handleEvent(*event, engineNanos());
+            return;
+        }
+    }
+    expireHeld(engineNanos());
+    using Kind = detail::RecordEntry::Kind;
+    for (const detail::RecordEntry& entry : tape.inputsNow()) {
+        WindowEvent event;
+        event.key = entry.key;
+        event.button = entry.button;
+        switch (entry.kind) {
+        case Kind::Press:
+            event.kind = WindowEventKind::KeyPressed;
+            break;
+        case Kind::Release:
+            event.kind = WindowEventKind::KeyReleased;
+            break;
+        case Kind::MousePress:
+            event.kind = WindowEventKind::MouseButtonPressed;
+            break;
+        case Kind::MouseRelease:
+            event.kind = WindowEventKind::MouseButtonReleased;
+            break;
+        case Kind::FocusLost:
+            event.kind = WindowEventKind::FocusLost;
+            break;
+        case Kind::FocusGained:
+            event.kind = WindowEventKind::FocusGained;
+            break;
+        case Kind::Close:
+            event.kind = WindowEventKind::Closed;
+            break;
+        case Kind::Pointer:
+            moveTo(Vector(static_cast<float>(entry.x), static_cast<float>(entry.y)));
+            continue;
+        default:
+            continue;
+        }
+        if (!handleEvent(event, engineNanos())) {
+            return;
+        }
+    }
+}
+
+void InputManager::moveTo(const Vector& cell) {
+    EventMouse moved;
+    moved.setMouseAction(MouseAction::Moved);
+    moved.setMousePosition(cell);
+    EventManager::getInstance().dispatch(moved);
 }
 
 int32_t InputManager::discardPendingEvents() {
@@ -143,13 +258,11 @@ bool InputManager::handleEvent(const WindowEvent& event, int64_t nowNanos) {
         releaseButton(event.button, nowNanos);
         break;
     case WindowEventKind::MouseMoved: {
-        const DisplayManager& display = DisplayManager::getInstance();
-        EventMouse moved;
-        moved.setMouseAction(MouseAction::Moved);
         // Through the canvas's scale and the bars around it, so a cell is the same wherever
         // the window shows it.
-        moved.setMousePosition(display.cellAtWindowPixel(event.x, event.y));
-        EventManager::getInstance().dispatch(moved);
+        const bool recording = detail::RunTape::get().mode() == detail::RunMode::Record;
+        moveTo(recording ? recordedCell(event)
+                         : DisplayManager::getInstance().cellAtWindowPixel(event.x, event.y));
         break;
     }
     case WindowEventKind::Other:

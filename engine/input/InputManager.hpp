@@ -2,6 +2,7 @@
 
 #include "engine/core/InputTypes.hpp"
 #include "engine/core/Manager.hpp"
+#include "engine/core/Vector.hpp"
 #include "engine/display/WindowEvent.hpp"
 
 #include <array>
@@ -14,6 +15,7 @@ namespace vq {
 
 namespace detail {
 struct InputManagerAccess;
+class RunTape;
 } // namespace detail
 
 /// Once per frame turns the window's pending events into keyboard and mouse events: an
@@ -70,6 +72,14 @@ private:
     void loseFocus();
     void pressButton(MouseButton button, int64_t nowNanos);
     void releaseButton(MouseButton button, int64_t nowNanos);
+    // A mouse Moved event to a window cell.
+    void moveTo(const Vector& cell);
+    // A recorded run: what the window sent goes into the record as the input phase handles it.
+    void recordEvent(detail::RunTape& tape, const WindowEvent& event) const;
+    // The pointer's cell in a recorded run: the whole cell, as the record holds it.
+    static Vector recordedCell(const WindowEvent& event);
+    // A replay: the record's input of this frame stands for the window's.
+    void replayInput(detail::RunTape& tape);
 
     std::array<int64_t, 4> pressTime{}; // left, middle, right, other
     std::array<bool, 4> held{};

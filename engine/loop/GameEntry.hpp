@@ -86,15 +86,45 @@ template <StatusStartFunction Start> int runEngine(Start&& startGame) {
     return runEngine(std::function<StartStatus()>(std::forward<Start>(startGame)));
 }
 
-/// runEngine for a game that tests itself: takes the command line and understands two options,
-/// `--frames N` (end the run after N frames) and `--script FILE` (play the keys and mouse
+/// The exit code of a replay that did not play as recorded (see replayRun).
+inline constexpr int replayDivergedExitCode = 4;
+
+/// Names the game in the records it writes and checks the records it replays against it: a
+/// record of another game, or of another version of this one, is refused. Call before recordRun
+/// or replayRun. Unset, the scripted runEngine uses the program's file name and version "0".
+void setGameIdentity(const std::string& name, const std::string& version);
+
+/// Records the next runEngine's run into fileName (created or replaced): the seeds drawn, each
+/// frame's input and clock reading where it is not 33 ms after the last, the frames of
+/// hasArrived's results, and a hash of the shown cells every 30 frames and at the end. The format
+/// is on the page \ref recorded-runs "Recorded runs". false, with the reason in error, when the
+/// file cannot be created; the run is then not recorded.
+bool recordRun(const std::string& fileName, std::string& error);
+
+/// Plays the next runEngine's run from the record fileName instead of the window and the clock:
+/// the window's input is ignored but for its close button, the loop does not sleep (speed above
+/// 0 plays at that many times the real pace instead: 1 is as played), and the shown cells are
+/// checked against the record's hashes. false, with the reason in error, for a file that cannot
+/// be read or is no record, or a record of another engine or game version.
+///
+/// After the run, runEngine says on the standard output what the replay confirmed; a replay that
+/// went otherwise than its record ends at once, says "replay diverged at frame N: ..." on the
+/// standard error and in the log, and runEngine returns replayDivergedExitCode.
+bool replayRun(const std::string& fileName, double speed, std::string& error);
+
+/// runEngine for a game that tests itself: takes the command line and understands
+/// `--frames N` (end the run after N frames), `--script FILE` (play the keys and mouse
 /// actions of a script and check its expectations; the format is on the page
-/// \ref scripted-runs "Scripted runs"). Without options it is runEngine(startGame).
+/// \ref scripted-runs "Scripted runs"), `--record FILE` (recordRun), and `--replay FILE` with
+/// `--replay-speed X` (replayRun). Without options it is runEngine(startGame). In a run with
+/// `--frames` or `--script` the engine clock steps exactly 33 ms a frame and the loop does not
+/// sleep, so timers fire at fixed frames (see engineNanos).
 ///
 /// Returns 0 after a run whose expectations were all met, 1 when the engine could not start
-/// (or the start function's own failure code), 2 for an option it does not know or a script it
-/// cannot read (the reason and a usage line go to the standard error, before any window opens),
-/// and 3 when an expectation failed (each failure on the standard error and in the log).
+/// (or the start function's own failure code), 2 for an option it does not know or a script or
+/// record it cannot read (the reason and a usage line go to the standard error, before any window
+/// opens), 3 when an expectation failed (each failure on the standard error and in the log), and
+/// replayDivergedExitCode when a replay diverged.
 int runEngine(int argc, char* argv[], const std::function<StartStatus()>& startGame);
 
 /// The scripted runEngine for a start function that cannot fail.

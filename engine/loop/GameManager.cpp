@@ -2,6 +2,7 @@
 
 #include "engine/core/Clock.hpp"
 #include "engine/core/LogManager.hpp"
+#include "engine/core/detail/RunTape.hpp"
 #include "engine/display/CameraManager.hpp"
 #include "engine/display/DisplayManager.hpp"
 #include "engine/events/EventManager.hpp"
@@ -71,6 +72,8 @@ int32_t GameManager::startUp(bool appendLog) {
     frameTimeMs = targetFrameTimeMs;
     stepCount = 0;
     setFailureReason("");
+    // The run's clock starts before any manager reads it.
+    detail::RunTape::get().begin();
     if (LogManager::getInstance().startUp(appendLog) != 0) {
         setFailureReason(std::string("could not open the log file \"") + LogManager::fileName +
                          "\" for writing");
@@ -143,13 +146,22 @@ void GameManager::run(int64_t maxFrames) {
 }
 
 void GameManager::frame() {
+    detail::RunTape& tape = detail::RunTape::get();
+    const int64_t number = stepCount;
+    tape.frameStarts(number);
     const int64_t frameStart = steadyNanos();
     frameWork([] { InputManager::getInstance().getInput(); });
 
     const int64_t workNanos = steadyNanos() - frameStart;
     lastStepMicros = static_cast<int32_t>(workNanos / 1000);
-    const int64_t sleepMs = frameSleepMillis(frameTimeMs, workNanos);
-    detail::sleepMillis(sleepMs);
+    if (!tape.frameEnds(number, DisplayManager::getInstance().getFrameHash())) {
+        // A replay that diverged or reached its record's end.
+        gameOver = true;
+    }
+    // Scripted runs and replays keep their own time, so they need not wait for the real one.
+    if (tape.sleeps()) {
+        detail::sleepMillis(frameSleepMillis(tape.frameMillis(frameTimeMs), workNanos));
+    }
     const int64_t now = steadyNanos();
     lastFrameMicros = (now - lastFrameEnd) / 1000;
     lastFrameEnd = now;

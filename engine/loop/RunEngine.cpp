@@ -1,4 +1,5 @@
 #include "engine/core/LogManager.hpp"
+#include "engine/core/detail/RunTape.hpp"
 #include "engine/loop/GameEntry.hpp"
 #include "engine/loop/GameManager.hpp"
 #include "engine/loop/detail/RunEngineHook.hpp"
@@ -8,6 +9,73 @@
 
 namespace vq {
 
+namespace {
+
+struct GameIdentity {
+    std::string name = "game";
+    std::string version = "0";
+    bool set = false;
+};
+
+GameIdentity& identity() {
+    static GameIdentity value;
+    return value;
+}
+
+// What a record or a replay came to, once the loop is over: the exit code the run ends with.
+int endTape(int code) {
+    detail::RunTape& tape = detail::RunTape::get();
+    const bool replaying = tape.mode() == detail::RunMode::Replay;
+    tape.finish(GameManager::getInstance().getStepCount());
+    LogManager& log = LogManager::getInstance();
+    if (!tape.recordProblem().empty()) {
+        log.writeLog("%s", tape.recordProblem().c_str());
+        std::fprintf(stderr, "%s\n", tape.recordProblem().c_str());
+    }
+    if (tape.hasDiverged()) {
+        log.writeLog("%s", tape.divergenceText().c_str());
+        std::fprintf(stderr, "%s\n", tape.divergenceText().c_str());
+        return code == 0 ? replayDivergedExitCode : code;
+    }
+    if (!tape.summary().empty()) {
+        log.writeLog("%s", tape.summary().c_str());
+        if (replaying) {
+            std::printf("%s\n", tape.summary().c_str());
+            std::fflush(stdout);
+        }
+    }
+    return code;
+}
+
+} // namespace
+
+void setGameIdentity(const std::string& name, const std::string& version) {
+    identity() = GameIdentity{name, version, true};
+}
+
+bool recordRun(const std::string& fileName, std::string& error) {
+    return detail::RunTape::get().useRecord(fileName, identity().name, identity().version, false,
+                                            error);
+}
+
+bool replayRun(const std::string& fileName, double speed, std::string& error) {
+    return detail::RunTape::get().useReplay(fileName, identity().name, identity().version, speed,
+                                            error);
+}
+
+bool detail::hasGameIdentity() {
+    return identity().set;
+}
+
+bool detail::recordExactRun(const std::string& fileName, std::string& error) {
+    return detail::RunTape::get().useRecord(fileName, identity().name, identity().version, true,
+                                            error);
+}
+
+void detail::runExactly() {
+    detail::RunTape::get().useExact();
+}
+
 int detail::runEngine(const std::function<StartStatus()>& startGame,
                       const std::function<int()>& afterLoop) {
     GameManager& game = GameManager::getInstance();
@@ -15,6 +83,7 @@ int detail::runEngine(const std::function<StartStatus()>& startGame,
         // The failed start-up has already closed the log, so the player learns why only here.
         detail::useStartingConsole();
         std::fprintf(stderr, "Error starting game manager!\n%s\n", game.getFailureReason().c_str());
+        detail::RunTape::get().finish(0);
         game.shutDown();
         return 1;
     }
@@ -25,11 +94,12 @@ int detail::runEngine(const std::function<StartStatus()>& startGame,
         LogManager::getInstance().writeLog("the game could not start: %s",
                                            status.getReason().c_str());
         std::fprintf(stderr, "the game could not start: %s\n", status.getReason().c_str());
+        endTape(0);
         game.shutDown();
         return status.getExitCode();
     }
     game.run();
-    const int code = afterLoop ? afterLoop() : 0;
+    const int code = endTape(afterLoop ? afterLoop() : 0);
     game.shutDown();
     return code;
 }

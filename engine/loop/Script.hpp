@@ -10,13 +10,6 @@
 
 namespace vq {
 
-/// A key's name in scripts: its vq::Key enumerator ("Left", "Escape", "A", "Num1", "F11");
-/// "Undefined" for anything else.
-const char* keyName(Key key);
-/// The key with that name, in any letter case ("escape" is Key::Escape); Key::Undefined for a
-/// name that is no key's.
-Key keyFromName(const std::string& name);
-
 /// One line of a script: at a frame, an input to send or an expectation to check. The format is
 /// on the page \ref scripted-runs "Scripted runs".
 struct ScriptLine {

@@ -1,11 +1,13 @@
 #include "game/level/MapBuilder.hpp"
 
 #include "engine/core/LogManager.hpp"
+#include "engine/core/RunInputs.hpp"
 #include "engine/display/DisplayManager.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/events/EventStep.hpp"
 #include "game/core/Subscriptions.hpp"
 #include "game/level/EventMapGenDone.hpp"
+#include "game/level/MapSeeds.hpp"
 
 #include <memory>
 #include <utility>
@@ -33,6 +35,18 @@ MapBuilder::~MapBuilder() {
 
 void MapBuilder::joinWorker() {
     worker.join();
+}
+
+bool MapBuilder::takeWorker() {
+    if (workerTaken) {
+        return true;
+    }
+    if (!vq::hasArrived("map", getRun().isThreadFinished(), [this] { joinWorker(); })) {
+        return false;
+    }
+    joinWorker();
+    workerTaken = true;
+    return true;
 }
 
 void MapBuilder::forgetOwl(vq::Object* leaving) {
@@ -64,10 +78,16 @@ int32_t MapBuilder::startGenerateMap(const MapSettings& settings, vq::Object* ne
     // A leftover worker has already finished; its handle must go before a new one starts.
     joinWorker();
     doneEventSent = false;
-    generator->prepareRun(settings);
+    MapSettings chosen = settings;
+    if (chosen.seed == 0) {
+        // Drawn here rather than by the worker, so that a recorded run holds it.
+        chosen.seed = nextMapSeed();
+    }
+    generator->prepareRun(chosen);
     owl = newOwl;
     retrySettings = settings;
     buildState = BuildState();
+    workerTaken = false;
     worker.start([this] { generator->generateMap(); });
     return 0;
 }
@@ -84,12 +104,18 @@ int32_t MapBuilder::draw() {
     if (!isVisible()) {
         return 0;
     }
-    return vq::DisplayManager::getInstance().drawText(getPosition(), mapStageText(getStage()),
+    // While the worker's result is not taken, the map is still being generated as far as the
+    // game goes, whatever stage the worker has reached.
+    const int32_t stage = workerTaken ? getStage() : stageValue(MapStage::Generating);
+    return vq::DisplayManager::getInstance().drawText(getPosition(), mapStageText(stage),
                                                       vq::Justification::Center, vq::White);
 }
 
 void MapBuilder::step() {
     GenerationRun& run = getRun();
+    if (!takeWorker()) {
+        return;
+    }
     const int32_t stage = run.getStage();
     if (stage == stageValue(MapStage::Done) || stage == stageValue(MapStage::Ready)) {
         return;
@@ -100,8 +126,7 @@ void MapBuilder::step() {
     }
     switch (static_cast<MapStage>(stage)) {
     case MapStage::GenerationError:
-        if (run.isThreadFinished() && !doneEventSent) {
-            joinWorker();
+        if (!doneEventSent) {
             sendErrorAndRetry();
         }
         break;
@@ -114,10 +139,7 @@ void MapBuilder::step() {
         run.setStage(MapStage::Generating);
         break;
     case MapStage::WaitingForThreadExit:
-        if (run.isThreadFinished()) {
-            joinWorker();
-            run.setStage(MapStage::GenerationDone);
-        }
+        run.setStage(MapStage::GenerationDone);
         break;
     case MapStage::GenerationDone:
         run.setStage(MapStage::WaitingForBuildStart);

@@ -78,6 +78,9 @@ private:
     void sendErrorAndRetry();
     void retry();
     void joinWorker();
+    // Whether the worker's result is taken in this frame: when it has finished in play, at the
+    // recorded frame in a replay.
+    bool takeWorker();
     vq::Object* buildTree(const BuildState& state);
 
     std::unique_ptr<MapGenerator> generator;
@@ -85,6 +88,9 @@ private:
     vq::Object* owl = nullptr;
     BuildState buildState;
     bool doneEventSent = false;
+    // Whether the main thread has taken the worker's result (or none is running): until then the
+    // worker's own stage is not the game's, so the frames go the same however fast it runs.
+    bool workerTaken = true;
     MapSettings retrySettings;
     int32_t retryCount = 0;
 };

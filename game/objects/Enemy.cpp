@@ -1,5 +1,7 @@
 #include "game/objects/Enemy.hpp"
 
+#include "engine/core/Random.hpp"
+#include "engine/core/RunInputs.hpp"
 #include "engine/events/EventStep.hpp"
 #include "engine/world/WorldManager.hpp"
 #include "game/core/AssetLabels.hpp"
@@ -11,7 +13,6 @@
 #include <array>
 #include <cmath>
 #include <queue>
-#include <random>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -20,20 +21,20 @@ namespace nivlet {
 
 namespace {
 
-// Each generator is seeded once from the platform's random device, apart from the map's own.
-std::mt19937& stepRandom() {
-    static std::mt19937 generator{std::random_device{}()};
+// Each generator is seeded once, apart from the map's own: from the random device in play, from
+// the record in a replay.
+vq::Random& stepRandom() {
+    static vq::Random generator{vq::drawSeed("bugs-step")};
     return generator;
 }
 
-std::mt19937& spawnRandom() {
-    static std::mt19937 generator{std::random_device{}()};
+vq::Random& spawnRandom() {
+    static vq::Random generator{vq::drawSeed("bugs-spawn")};
     return generator;
 }
 
-size_t pickIndex(std::mt19937& generator, size_t count) {
-    std::uniform_int_distribution<size_t> pick(0, count - 1);
-    return pick(generator);
+size_t pickIndex(vq::Random& generator, size_t count) {
+    return generator.below(static_cast<uint32_t>(count));
 }
 
 int64_t cellKey(int32_t column, int32_t row) {

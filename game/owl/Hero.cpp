@@ -1,6 +1,6 @@
 #include "game/owl/Hero.hpp"
 
-#include "engine/core/Clock.hpp"
+#include "engine/core/RunInputs.hpp"
 #include "engine/display/DisplayManager.hpp"
 #include "engine/events/EventCollision.hpp"
 #include "engine/events/EventKeyboard.hpp"
@@ -28,7 +28,7 @@ namespace assets = nivlet::assets;
 
 constexpr const char* musicLabel = assets::outsideMusic;
 
-Hero::ClockSource clockSource = vq::steadyNanos;
+Hero::ClockSource clockSource = vq::engineNanos;
 
 std::string statusLine(int32_t seeds, int32_t remaining, int32_t moves, int32_t maps,
                        const std::string& levelTime) {

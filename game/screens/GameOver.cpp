@@ -1,5 +1,6 @@
 #include "game/screens/GameOver.hpp"
 
+#include "engine/core/RunInputs.hpp"
 #include "engine/display/Color.hpp"
 #include "engine/events/EventKeyboard.hpp"
 #include "engine/events/EventStep.hpp"
@@ -134,8 +135,11 @@ int32_t GameOver::handleKeyboard(const vq::Event& event) {
         return 1;
     }
     if (key == vq::Key::Enter && initials.size() == 3) {
-        const nivlet::SaveResult saved =
-            nivlet::saveRunReporting(nivlet::HighScoreEntry{seeds, maps, runTime, initials});
+        const nivlet::HighScoreEntry entry{seeds, maps, runTime, initials};
+        // A replayed run was saved when it was played; saving it again would enter it twice.
+        const nivlet::SaveResult saved = vq::isReplaying()
+                                             ? nivlet::SaveResult{nivlet::rankRun(entry), false, ""}
+                                             : nivlet::saveRunReporting(entry);
         rank = saved.place;
         saveFailure = saved.failure;
         askingInitials = false;

@@ -8,6 +8,11 @@
 
 namespace {
 
+const std::string usage =
+    "Usage: nivlet [--fullscreen] [--seed N] [--record FILE] [-h | --help] [--version]\n"
+    "       nivlet --replay FILE [--replay-speed X]\n"
+    "       nivlet --test\n";
+
 using nivlet::CommandAction;
 
 nivlet::CommandLine read(const std::vector<const char*>& arguments) {
@@ -105,10 +110,10 @@ TEST(CommandLineTest, HelpIsPrintedUnderTheTypedNameAndListsEveryOption) {
     const nivlet::CommandReply reply = nivlet::replyTo(read({"-h"}));
     EXPECT_EQ(reply.exitCode, 0);
     EXPECT_EQ(reply.err, "");
-    EXPECT_TRUE(reply.out.starts_with("Usage: nivlet [--fullscreen] [-h | --help] [--version]\n"
-                                      "       nivlet --test\n"))
-        << reply.out;
-    for (const char* listed : {"  --fullscreen ", "  -h, --help ", "  --version ", "  --test "}) {
+    EXPECT_TRUE(reply.out.starts_with(usage)) << reply.out;
+    for (const char* listed :
+         {"  --fullscreen ", "  -h, --help ", "  --version ", "  --test ", "  --seed N ",
+          "  --record FILE ", "  --replay FILE ", "  --replay-speed X "}) {
         EXPECT_NE(reply.out.find(listed), std::string::npos) << listed;
     }
     EXPECT_EQ(reply.out.find("velquon"), std::string::npos) << "the engine's name leaked in";
@@ -131,14 +136,23 @@ TEST(CommandLineTest, MisuseSaysWhatWasWrongAndPrintsTheUsageOnStandardErrorWith
         {{"-x"}, "nivlet: unknown option '-x'"},
         {{"levels"}, "nivlet: unexpected argument 'levels'"},
         {{"--fullscreen", "--test"}, "nivlet: '--test' works only as the first argument"},
+        {{"--seed"}, "nivlet: option '--seed' needs a value"},
+        {{"--seed", "4294967296"},
+         "nivlet: '--seed' needs a whole number from 0 to 4294967295, not '4294967296'"},
+        {{"--seed", "-1"}, "nivlet: '--seed' needs a whole number from 0 to 4294967295, not '-1'"},
+        {{"--record", ""}, "nivlet: option '--record' needs a file name"},
+        {{"--replay-speed", "2"}, "nivlet: '--replay-speed' goes with '--replay'"},
+        {{"--replay", "r", "--replay-speed", "0"},
+         "nivlet: '--replay-speed' needs a number above 0 and up to 1000, such as 0.5 or 2, not "
+         "'0'"},
+        {{"--replay", "r", "--seed", "4"},
+         "nivlet: '--replay' plays a record as it was: it cannot go with '--seed' or '--record'"},
     };
     for (const auto& c : cases) {
         const nivlet::CommandReply reply = nivlet::replyTo(read(c.arguments));
         EXPECT_EQ(reply.exitCode, 2);
         EXPECT_EQ(reply.out, "");
-        EXPECT_EQ(reply.err, std::string(c.firstLine) +
-                                 "\nUsage: nivlet [--fullscreen] [-h | --help] [--version]\n"
-                                 "       nivlet --test\n"
+        EXPECT_EQ(reply.err, std::string(c.firstLine) + "\n" + usage +
                                  "Try 'nivlet --help' for the options and keys.\n");
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/display/CameraManager.hpp"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 // Where a character drawn at a position lands in the window's grid, the same on every platform.
@@ -31,6 +32,24 @@ inline std::optional<Vector> windowCellOf(const Vector& position, bool viewRelat
         return std::nullopt;
     }
     return Vector(x, y);
+}
+
+// The start of a frame's hash of its drawn cells, and one cell mixed in (FNV-1a over the cell's
+// position bits, character and colour): the same on every platform for the same drawing.
+inline constexpr uint64_t cellHashStart = 14695981039346656037ull;
+inline uint64_t mixCellHash(uint64_t hash, float x, float y, char ch, int32_t color) {
+    uint32_t xBits = 0;
+    uint32_t yBits = 0;
+    std::memcpy(&xBits, &x, sizeof xBits);
+    std::memcpy(&yBits, &y, sizeof yBits);
+    const uint64_t words[] = {xBits, yBits, static_cast<unsigned char>(ch),
+                              static_cast<uint32_t>(color)};
+    for (const uint64_t word : words) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            hash = (hash ^ ((word >> shift) & 0xffu)) * 1099511628211ull;
+        }
+    }
+    return hash;
 }
 
 } // namespace vq::detail

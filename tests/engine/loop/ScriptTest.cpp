@@ -435,6 +435,9 @@ TEST_F(RunEngineTest, BadCommandLinesEndWithCodeTwoBeforeAnyWindow) {
         {{"--frames", "12x"}, "--frames needs a whole number of frames from 1, not \"12x\"\n"},
         {{"--script", bad}, bad + ":1: press needs the name of a key"},
         {{"--script", folder.string()}, "cannot read " + folder.string() + ": not a regular"},
+        {{"--replay-speed", "2"}, "--replay-speed goes with --replay\n"},
+        {{"--replay", "r", "--replay-speed", "0"}, "--replay-speed needs a number above 0"},
+        {{"--replay", "r", "--record", "s"}, "--replay plays a record alone"},
     };
     for (const auto& [arguments, message] : cases) {
         bool started = false;
@@ -447,7 +450,9 @@ TEST_F(RunEngineTest, BadCommandLinesEndWithCodeTwoBeforeAnyWindow) {
             << arguments[0];
         EXPECT_FALSE(started) << arguments[0];
         EXPECT_EQ(errors.rfind(message, 0), 0U) << errors;
-        EXPECT_NE(errors.find("usage: game [--frames N] [--script FILE]\n"), std::string::npos);
+        EXPECT_NE(errors.find("usage: game [--frames N] [--script FILE] [--record FILE] [--replay "
+                              "FILE [--replay-speed X]]\n"),
+                  std::string::npos);
     }
 }
 

@@ -1,0 +1,356 @@
+#include "engine/core/detail/RunTape.hpp"
+
+#include "engine/core/Clock.hpp"
+
+#include <cinttypes>
+#include <cstdio>
+#include <random>
+
+namespace vq::detail {
+
+namespace {
+
+constexpr int64_t nanosPerMilli = 1'000'000;
+
+std::string hex(uint64_t value) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, value);
+    return text;
+}
+
+const char* kindWord(RecordEntry::Kind kind) {
+    switch (kind) {
+    case RecordEntry::Kind::Seed:
+        return "a seed";
+    case RecordEntry::Kind::Arrival:
+        return "an outside result";
+    case RecordEntry::Kind::Hash:
+        return "a hash";
+    default:
+        return "an input event";
+    }
+}
+
+std::string cleanName(const std::string& name) {
+    std::string clean = name.substr(0, recordNameLimit);
+    for (char& ch : clean) {
+        const bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
+                           (ch >= '0' && ch <= '9') || ch == '-' || ch == '_' || ch == '.';
+        if (!plain) {
+            ch = '_';
+        }
+    }
+    return clean.empty() ? std::string("_") : clean;
+}
+
+// A scripted run's seeds: fixed by the name and how many came before, so the run is the same
+// every time.
+uint32_t exactSeed(const std::string& name, int32_t drawn) {
+    uint32_t hash = 2166136261u ^ static_cast<uint32_t>(drawn);
+    for (const char ch : name) {
+        hash = (hash ^ static_cast<unsigned char>(ch)) * 16777619u;
+    }
+    return hash;
+}
+
+} // namespace
+
+const char* engineVersionText() {
+    return VELQUON_VERSION;
+}
+
+RunTape& RunTape::get() {
+    static RunTape tape;
+    return tape;
+}
+
+void RunTape::usePlay() {
+    writer.close();
+    exact = false;
+    nextMode = RunMode::Play;
+}
+
+void RunTape::useExact() {
+    writer.close();
+    exact = true;
+    nextMode = RunMode::Exact;
+}
+
+bool RunTape::useRecord(const std::string& fileName, const std::string& gameName,
+                        const std::string& gameVersion, bool exactClock, std::string& error) {
+    writer.close();
+    exact = exactClock;
+    if (!writer.open(fileName, engineVersionText(), cleanName(gameName), cleanName(gameVersion),
+                     error)) {
+        nextMode = RunMode::Play;
+        return false;
+    }
+    nextFile = fileName;
+    nextMode = RunMode::Record;
+    return true;
+}
+
+bool RunTape::useReplay(const std::string& fileName, const std::string& gameName,
+                        const std::string& gameVersion, double speed, std::string& error) {
+    writer.close();
+    exact = false;
+    RunRecord read;
+    if (!loadRecord(fileName, read, error)) {
+        return false;
+    }
+    const std::string engine = engineVersionText();
+    if (read.engineVersion != engine) {
+        error = fileName + ": recorded with velquon " + read.engineVersion + ", this is velquon " +
+                engine + "; it cannot be replayed here";
+        return false;
+    }
+    const std::string name = cleanName(gameName);
+    const std::string version = cleanName(gameVersion);
+    if (read.gameName != name || read.gameVersion != version) {
+        error = fileName + ": a record of " + read.gameName + " " + read.gameVersion +
+                ", this is " + name + " " + version + "; it cannot be replayed here";
+        return false;
+    }
+    record = std::move(read);
+    nextFile = fileName;
+    replaySpeed = speed > 0.0 ? speed : 0.0;
+    nextMode = RunMode::Replay;
+    return true;
+}
+
+void RunTape::begin() {
+    runMode = nextMode;
+    frame = 0;
+    nextEntry = 0;
+    nextStep = 0;
+    lastHashFrame = -1;
+    lastHash = 0;
+    lastMillis = 0;
+    seedsDrawn = 0;
+    divergence.clear();
+    summaryText.clear();
+    writeProblem.clear();
+    realBase = steadyNanos();
+    // Exact runs start from 0 so that a script's frames and times line up the same every run.
+    reading = exact ? 0 : realBase;
+}
+
+void RunTape::frameStarts(int64_t number) {
+    frame = number;
+    switch (runMode) {
+    case RunMode::Play:
+        break;
+    case RunMode::Exact:
+        reading += int64_t{recordFrameMillis} * nanosPerMilli;
+        break;
+    case RunMode::Record: {
+        if (exact) {
+            reading += int64_t{recordFrameMillis} * nanosPerMilli;
+            writer.clockStep(frame, recordFrameMillis);
+            break;
+        }
+        // Whole milliseconds since the start, so that rounding never drifts from the real clock.
+        const int64_t millis = (steadyNanos() - realBase) / nanosPerMilli;
+        const int64_t step = millis - lastMillis;
+        lastMillis = millis;
+        reading = realBase + millis * nanosPerMilli;
+        writer.clockStep(frame,
+                         static_cast<int32_t>(step < recordStepLimitMs ? step : recordStepLimitMs));
+        break;
+    }
+    case RunMode::Replay: {
+        int64_t step = recordFrameMillis;
+        if (nextStep < record.clockSteps.size() && record.clockSteps[nextStep].first == frame) {
+            step = record.clockSteps[nextStep].second;
+            ++nextStep;
+        }
+        reading += step * nanosPerMilli;
+        break;
+    }
+    }
+}
+
+bool RunTape::frameEnds(int64_t number, uint64_t shownHash) {
+    lastHash = shownHash;
+    const bool hashFrame = (number + 1) % recordHashEvery == 0;
+    if (runMode == RunMode::Record && hashFrame) {
+        RecordEntry entry;
+        entry.frame = number;
+        entry.kind = RecordEntry::Kind::Hash;
+        entry.value = shownHash;
+        writer.add(entry);
+    }
+    if (runMode != RunMode::Replay) {
+        return true;
+    }
+    if (!divergence.empty()) {
+        return false;
+    }
+    if (nextEntry < record.entries.size()) {
+        const RecordEntry& next = record.entries[nextEntry];
+        if (next.frame == number && next.kind == RecordEntry::Kind::Hash) {
+            ++nextEntry;
+            if (next.value != shownHash) {
+                std::string why = "the shown cells differ (hash " + hex(shownHash) + ", recorded " +
+                                  hex(next.value);
+                if (lastHashFrame >= 0) {
+                    why += "; they were the same at frame " + std::to_string(lastHashFrame);
+                }
+                diverge(why + ")");
+                return false;
+            }
+            lastHashFrame = number;
+        } else if (next.frame <= number) {
+            diverge(std::string("the record has ") + kindWord(next.kind) + " at frame " +
+                    std::to_string(next.frame) + " that the run never took");
+            return false;
+        }
+    }
+    const int64_t last = record.endFrame >= 0
+                             ? record.endFrame - 1
+                             : (record.entries.empty() ? 0 : record.entries.back().frame);
+    return number < last;
+}
+
+void RunTape::finish(int64_t frames) {
+    if (runMode == RunMode::Record) {
+        if (!writer.finish(frames, lastHash)) {
+            writeProblem = "the record " + nextFile + " could not be written in full";
+        }
+        summaryText = "recorded " + std::to_string(frames) + " frames into " + nextFile;
+    } else if (runMode == RunMode::Replay && divergence.empty()) {
+        if (record.endFrame < 0) {
+            summaryText = "replayed " + std::to_string(frames) + " frames of " + nextFile +
+                          ", which stops without its end";
+        } else if (frames != record.endFrame) {
+            frame = frames - 1;
+            diverge("the run ended after " + std::to_string(frames) + " frames, the record after " +
+                    std::to_string(record.endFrame));
+        } else if (lastHash != record.endHash) {
+            frame = frames - 1;
+            diverge("the shown cells differ at the end (hash " + hex(lastHash) + ", recorded " +
+                    hex(record.endHash) + ")");
+        } else {
+            summaryText = "replayed " + std::to_string(frames) + " frames of " + nextFile + ": " +
+                          std::to_string(seedsDrawn) + " seeds, final hash " + hex(lastHash);
+        }
+    }
+    record = RunRecord();
+    runMode = RunMode::Play;
+    nextMode = RunMode::Play;
+    replaySpeed = 0.0;
+    exact = false;
+}
+
+bool RunTape::sleeps() const {
+    switch (runMode) {
+    case RunMode::Play:
+        return true;
+    case RunMode::Record:
+        return !exact;
+    case RunMode::Replay:
+        return replaySpeed > 0.0;
+    case RunMode::Exact:
+        return false;
+    }
+    return true;
+}
+
+int32_t RunTape::frameMillis(int32_t frameTimeMs) const {
+    if (runMode == RunMode::Replay && replaySpeed > 0.0) {
+        return static_cast<int32_t>(frameTimeMs / replaySpeed);
+    }
+    return frameTimeMs;
+}
+
+int64_t RunTape::now() const {
+    return runMode == RunMode::Play ? steadyNanos() : reading;
+}
+
+uint32_t RunTape::seed(const std::string& name, const std::function<uint32_t()>& draw,
+                       bool chance) {
+    const std::string clean = cleanName(name);
+    if (runMode != RunMode::Replay) {
+        const uint32_t value = exact && chance ? exactSeed(clean, seedsDrawn) : draw();
+        if (runMode == RunMode::Record) {
+            RecordEntry entry;
+            entry.frame = frame;
+            entry.kind = RecordEntry::Kind::Seed;
+            entry.name = clean;
+            entry.value = value;
+            writer.add(entry);
+        }
+        ++seedsDrawn;
+        return value;
+    }
+    if (divergence.empty() && nextEntry < record.entries.size()) {
+        const RecordEntry& next = record.entries[nextEntry];
+        if (next.frame == frame && next.kind == RecordEntry::Kind::Seed && next.name == clean) {
+            ++nextEntry;
+            ++seedsDrawn;
+            return static_cast<uint32_t>(next.value);
+        }
+    }
+    diverge("the run drew the seed \"" + clean + "\" where the record has none");
+    return draw();
+}
+
+bool RunTape::arrived(const std::string& name, bool ready, const std::function<void()>& wait) {
+    const std::string clean = cleanName(name);
+    if (runMode == RunMode::Record && ready) {
+        RecordEntry entry;
+        entry.frame = frame;
+        entry.kind = RecordEntry::Kind::Arrival;
+        entry.name = clean;
+        writer.add(entry);
+    }
+    if (runMode != RunMode::Replay) {
+        return ready;
+    }
+    if (divergence.empty() && nextEntry < record.entries.size()) {
+        const RecordEntry& next = record.entries[nextEntry];
+        if (next.frame == frame && next.kind == RecordEntry::Kind::Arrival && next.name == clean) {
+            ++nextEntry;
+            if (wait) {
+                wait();
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RunTape::isInput(RecordEntry::Kind kind) const {
+    return kind != RecordEntry::Kind::Seed && kind != RecordEntry::Kind::Arrival &&
+           kind != RecordEntry::Kind::Hash;
+}
+
+void RunTape::recordInput(const RecordEntry& input) {
+    if (runMode != RunMode::Record) {
+        return;
+    }
+    RecordEntry entry = input;
+    entry.frame = frame;
+    writer.add(entry);
+}
+
+std::vector<RecordEntry> RunTape::inputsNow() {
+    std::vector<RecordEntry> inputs;
+    if (runMode != RunMode::Replay || !divergence.empty()) {
+        return inputs;
+    }
+    while (nextEntry < record.entries.size() && record.entries[nextEntry].frame == frame &&
+           isInput(record.entries[nextEntry].kind)) {
+        inputs.push_back(record.entries[nextEntry]);
+        ++nextEntry;
+    }
+    return inputs;
+}
+
+void RunTape::diverge(const std::string& why) {
+    if (divergence.empty()) {
+        divergence = "replay diverged at frame " + std::to_string(frame) + ": " + why;
+    }
+}
+
+} // namespace vq::detail
