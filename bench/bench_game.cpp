@@ -1,6 +1,7 @@
 // A game frame with a whole generated map, the owl and three bugs, and building a generated map
 // into objects.
 #include "engine/core/Clock.hpp"
+#include "engine/core/detail/RunTape.hpp"
 #include "engine/display/DisplayManager.hpp"
 #include "engine/display/detail/DisplayManagerAccess.hpp"
 #include "engine/events/EventManager.hpp"
@@ -17,6 +18,9 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -86,8 +90,19 @@ public:
     bool ready = false;
 };
 
-// Step, timers, world update and composing the frame; nothing is drawn to the screen.
-void BM_GameFrame(benchmark::State& state) {
+// Step, timers, world update and composing the frame, with the run tape's work at the frame's
+// start and end as the loop does it; nothing is drawn to the screen. recorded: the run is
+// written to a record (in the system's temporary folder) as it goes, which is what the frame's
+// recording costs.
+void gameFrames(benchmark::State& state, bool recorded) {
+    vq::detail::RunTape& tape = vq::detail::RunTape::get();
+    const std::string record =
+        (std::filesystem::temp_directory_path() / "bench_game.vqrec").string();
+    std::string error;
+    if (recorded && !tape.useRecord(record, "bench", "0", false, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     PlayingGame game;
     if (!game.check(state)) {
         return;
@@ -96,7 +111,8 @@ void BM_GameFrame(benchmark::State& state) {
     auto& world = vq::WorldManager::getInstance();
     int64_t step = 0;
     for (auto _ : state) {
-        vq::EventManager::getInstance().dispatch(vq::EventStep(step++));
+        tape.frameStarts(step);
+        vq::EventManager::getInstance().dispatch(vq::EventStep(step));
         vq::TimerManager::getInstance().update();
         world.update();
         world.draw();
@@ -105,10 +121,24 @@ void BM_GameFrame(benchmark::State& state) {
             static_cast<double>(vq::detail::DisplayManagerAccess::vertexCount(display));
         vq::detail::DisplayManagerAccess::discardFrame(display);
         state.ResumeTiming();
+        static_cast<void>(tape.frameEnds(step, display.getFrameHash()));
+        ++step;
     }
+    tape.finish(step);
     state.counters["objects"] = world.objectCount();
+    std::error_code ignored;
+    std::filesystem::remove(record, ignored);
+}
+
+void BM_GameFrame(benchmark::State& state) {
+    gameFrames(state, false);
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_GameFrameRecorded(benchmark::State& state) {
+    gameFrames(state, true);
+}
+BENCHMARK(BM_GameFrameRecorded)->Unit(benchmark::kMicrosecond);
 
 // Composing the game frame (untimed) and putting it on the (virtual) screen, with the level
 // time advancing by the given nanoseconds per frame: 0 leaves every frame of a map without

@@ -9,11 +9,14 @@ namespace nivlet {
 namespace {
 
 constexpr std::string_view testOption = "--test";
+// The table's ranks, as --watch takes them.
+constexpr uint64_t highScoreRanks = 10;
 
 std::string usageLines(const std::string& name) {
     return "Usage: " + name +
            " [--fullscreen] [--seed N] [--record FILE] [-h | --help] [--version]\n" + "       " +
-           name + " --replay FILE [--replay-speed X]\n" + "       " + name + " --test\n";
+           name + " --replay FILE [--replay-speed X]\n" + "       " + name + " --watch RANK\n" +
+           "       " + name + " --test\n";
 }
 
 std::string helpText(const std::string& name) {
@@ -27,6 +30,10 @@ std::string helpText(const std::string& name) {
            "  --record FILE record the run into FILE\n"
            "  --replay FILE watch a recorded run; it is checked against what was shown\n"
            "  --replay-speed X  watch it at X times its pace (default: as fast as it goes)\n"
+           "  --watch RANK  watch the high score at RANK (1 to 10) played again, from its start;\n"
+           "                every play is recorded in runs/, and those on the table are kept\n"
+           "  --chaos SEED --frames N  let random keys play N frames (a test of the game;\n"
+           "                with --record, the run can be replayed)\n"
            "  -h, --help    print this help and exit\n"
            "  --version     print the version and exit\n"
            "  --test        (first argument only) run the built-in self-test and exit\n"
@@ -130,6 +137,30 @@ bool readValue(CommandLine& line, std::string_view option, const std::string& va
         }
         line.seedGiven = true;
         line.seed = static_cast<uint32_t>(seed);
+    } else if (option == "--chaos") {
+        uint64_t seed = 0;
+        if (!readWhole(value, UINT32_MAX, seed)) {
+            line.badValue =
+                "'--chaos' needs a whole number from 0 to 4294967295, not '" + value + "'";
+            return false;
+        }
+        line.chaos = true;
+        line.chaosSeed = static_cast<uint32_t>(seed);
+    } else if (option == "--frames") {
+        uint64_t frames = 0;
+        if (!readWhole(value, 100'000'000, frames) || frames == 0) {
+            line.badValue =
+                "'--frames' needs a whole number from 1 to 100000000, not '" + value + "'";
+            return false;
+        }
+        line.frames = static_cast<int64_t>(frames);
+    } else if (option == "--watch") {
+        uint64_t rank = 0;
+        if (!readWhole(value, highScoreRanks, rank) || rank == 0) {
+            line.badValue = "'--watch' needs a rank from 1 to 10, not '" + value + "'";
+            return false;
+        }
+        line.watchRank = static_cast<int32_t>(rank);
     } else if (option == "--replay-speed") {
         if (!readSpeed(value, line.replaySpeed)) {
             line.badValue = "'--replay-speed' needs a number above 0 and up to 1000, such as 0.5 "
@@ -174,7 +205,8 @@ CommandLine readCommandLine(int argc, const char* const argv[]) {
         } else if (argument == "--fullscreen") {
             line.fullScreen = true;
         } else if (argument == "--seed" || argument == "--record" || argument == "--replay" ||
-                   argument == "--replay-speed") {
+                   argument == "--replay-speed" || argument == "--chaos" ||
+                   argument == "--frames" || argument == "--watch") {
             if (i + 1 >= argc) {
                 line.badValue = "option '" + std::string(argument) + "' needs a value";
                 return misuse(line, argument);
@@ -191,6 +223,16 @@ CommandLine readCommandLine(int argc, const char* const argv[]) {
         line.badValue =
             "'--replay' plays a record as it was: it cannot go with '--seed' or '--record'";
         return misuse(line, "--replay");
+    }
+    if (line.chaos != (line.frames > 0) || (line.chaos && !line.replayFile.empty())) {
+        line.badValue = "'--chaos' and '--frames' go together, and not with '--replay'";
+        return misuse(line, line.chaos ? "--chaos" : "--frames");
+    }
+    if (line.watchRank > 0 && (!line.replayFile.empty() || line.seedGiven ||
+                               !line.recordFile.empty() || line.replaySpeed > 0.0 || line.chaos)) {
+        line.badValue = "'--watch' plays a kept run as it was: it cannot go with '--replay', "
+                        "'--replay-speed', '--seed', '--record' or '--chaos'";
+        return misuse(line, "--watch");
     }
     if (line.replaySpeed > 0.0 && line.replayFile.empty()) {
         line.badValue = "'--replay-speed' goes with '--replay'";

@@ -29,9 +29,15 @@ struct CommandLine {
     // fast as it goes).
     std::string replayFile;
     double replaySpeed = 0.0;
+    // --chaos SEED with --frames N: random keys play N frames.
+    bool chaos = false;
+    uint32_t chaosSeed = 0;
+    int64_t frames = 0;
     // --seed N: the maps follow from N.
     bool seedGiven = false;
     uint32_t seed = 0;
+    // --watch RANK: the kept run of the table's entry at RANK (1 to 10) is played back; 0: none.
+    int32_t watchRank = 0;
 };
 
 // What the program prints and returns for Help, Version and Misuse.

@@ -29,6 +29,10 @@ bool hasArrived(const std::string& name, bool ready, const std::function<void()>
     return detail::RunTape::get().arrived(name, ready, wait);
 }
 
+std::string keepText(const std::string& name, const std::string& text) {
+    return detail::RunTape::get().keep(name, text);
+}
+
 bool isReplaying() {
     return detail::RunTape::get().mode() == detail::RunMode::Replay;
 }

@@ -48,6 +48,18 @@ uint32_t keepSeed(const std::string& name, uint32_t seed);
 /// join, for example).
 bool hasArrived(const std::string& name, bool ready, const std::function<void()>& wait);
 
+/// A value the game read from outside its code (a file, the platform) that changes what it
+/// shows, as text. In a recorded run it is written into the record whenever it differs from the
+/// last text kept under name, so a game may pass what it reads every frame; in a replay the
+/// recorded text as it stood at this frame comes back instead of text. Texts of up to 1200 bytes;
+/// a longer one is not recorded, and runEngine says so.
+///
+/// \code
+/// // The table on screen is the one the recorded run saw, not the one on disk today.
+/// const std::string table = vq::keepText("scores", readWholeFile("scores.csv"));
+/// \endcode
+std::string keepText(const std::string& name, const std::string& text);
+
 /// Whether the loop is playing a recorded run back: the game should then save nothing (no
 /// scores, no settings), since the run was played and kept before.
 bool isReplaying();

@@ -94,6 +94,10 @@ void InputManager::getInput() {
         replayInput(tape);
         return;
     }
+    if (tape.isChaos()) {
+        chaosInput(tape);
+        return;
+    }
     expireHeld(engineNanos());
     while (const auto event = display.pollEvent()) {
         if (tape.mode() == detail::RunMode::Record) {
@@ -156,16 +160,39 @@ Vector InputManager::recordedCell(const WindowEvent& event) {
 
 void InputManager::replayInput(detail::RunTape& tape) {
     // The window's own input is not the run's; only its close button is heeded, to stop watching.
+    if (!heedOnlyClose()) {
+        return;
+    }
+    expireHeld(engineNanos());
+    playEntries(tape.inputsNow());
+}
+
+void InputManager::chaosInput(detail::RunTape& tape) {
+    if (!heedOnlyClose()) {
+        return;
+    }
+    expireHeld(engineNanos());
+    const std::vector<detail::RecordEntry> inputs = tape.chaosInputs();
+    for (const detail::RecordEntry& input : inputs) {
+        tape.recordInput(input);
+    }
+    playEntries(inputs);
+}
+
+bool InputManager::heedOnlyClose() {
     DisplayManager& display = DisplayManager::getInstance();
     while (const auto event = display.pollEvent()) {
         if (event->kind == WindowEventKind::Closed) {
             handleEvent(*event, engineNanos());
-            return;
+            return false;
         }
     }
-    expireHeld(engineNanos());
+    return true;
+}
+
+void InputManager::playEntries(const std::vector<detail::RecordEntry>& entries) {
     using Kind = detail::RecordEntry::Kind;
-    for (const detail::RecordEntry& entry : tape.inputsNow()) {
+    for (const detail::RecordEntry& entry : entries) {
         WindowEvent event;
         event.key = entry.key;
         event.button = entry.button;

@@ -16,6 +16,7 @@ namespace vq {
 namespace detail {
 struct InputManagerAccess;
 class RunTape;
+struct RecordEntry;
 } // namespace detail
 
 /// Once per frame turns the window's pending events into keyboard and mouse events: an
@@ -80,6 +81,13 @@ private:
     static Vector recordedCell(const WindowEvent& event);
     // A replay: the record's input of this frame stands for the window's.
     void replayInput(detail::RunTape& tape);
+    // A chaos run: random keys stand for the window's input, recorded like it.
+    void chaosInput(detail::RunTape& tape);
+    // Empties the window's queue, acting only on its close button; false once that closed the
+    // game.
+    bool heedOnlyClose();
+    // Sends recorded or made-up input as if the window had.
+    void playEntries(const std::vector<detail::RecordEntry>& entries);
 
     std::array<int64_t, 4> pressTime{}; // left, middle, right, other
     std::array<bool, 4> held{};

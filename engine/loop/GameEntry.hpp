@@ -1,10 +1,14 @@
 #pragma once
 
+#include "engine/core/InputTypes.hpp"
+
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace vq {
 
@@ -110,13 +114,26 @@ bool recordRun(const std::string& fileName, std::string& error);
 /// After the run, runEngine says on the standard output what the replay confirmed; a replay that
 /// went otherwise than its record ends at once, says "replay diverged at frame N: ..." on the
 /// standard error and in the log, and runEngine returns replayDivergedExitCode.
-bool replayRun(const std::string& fileName, double speed, std::string& error);
+///
+/// With a speed above 0, the frames before fromFrame still play at full speed (no sleeping), so a
+/// viewer reaches the part of the run worth watching at once; 0 paces the whole run.
+bool replayRun(const std::string& fileName, double speed, std::string& error,
+               int64_t fromFrame = 0);
+
+/// Has the next runEngine's run played by random keys instead of the window: each frame, one
+/// time in four, one of keys is pressed, or released when it is down, as a vq::Random seeded
+/// with seed draws them. The clock steps exactly 33 ms a frame, the loop does not sleep, and the
+/// run ends after frames frames. With recordRun as well, the run is recorded and can be replayed:
+/// a game's robustness test that any failure can be played again from. Leave out keys that quit
+/// the game if the run is to go the whole way. Nothing happens for no keys or no frames.
+void chaosRun(uint32_t seed, int64_t frames, std::vector<Key> keys);
 
 /// runEngine for a game that tests itself: takes the command line and understands
 /// `--frames N` (end the run after N frames), `--script FILE` (play the keys and mouse
 /// actions of a script and check its expectations; the format is on the page
-/// \ref scripted-runs "Scripted runs"), `--record FILE` (recordRun), and `--replay FILE` with
-/// `--replay-speed X` (replayRun). Without options it is runEngine(startGame). In a run with
+/// \ref scripted-runs "Scripted runs"), `--record FILE` (recordRun), `--replay FILE` with
+/// `--replay-speed X` (replayRun), and `--chaos SEED` with `--frames N` (chaosRun with the arrow
+/// keys, Space, Enter and W, A, S, D). Without options it is runEngine(startGame). In a run with
 /// `--frames` or `--script` the engine clock steps exactly 33 ms a frame and the loop does not
 /// sleep, so timers fire at fixed frames (see engineNanos).
 ///

@@ -58,9 +58,9 @@ bool recordRun(const std::string& fileName, std::string& error) {
                                             error);
 }
 
-bool replayRun(const std::string& fileName, double speed, std::string& error) {
+bool replayRun(const std::string& fileName, double speed, std::string& error, int64_t fromFrame) {
     return detail::RunTape::get().useReplay(fileName, identity().name, identity().version, speed,
-                                            error);
+                                            error, fromFrame);
 }
 
 bool detail::hasGameIdentity() {
@@ -70,6 +70,10 @@ bool detail::hasGameIdentity() {
 bool detail::recordExactRun(const std::string& fileName, std::string& error) {
     return detail::RunTape::get().useRecord(fileName, identity().name, identity().version, true,
                                             error);
+}
+
+void chaosRun(uint32_t seed, int64_t frames, std::vector<Key> keys) {
+    detail::RunTape::get().useChaos(seed, frames, std::move(keys));
 }
 
 void detail::runExactly() {

@@ -13,7 +13,8 @@ namespace vq {
 namespace {
 
 constexpr const char* usage =
-    "usage: %s [--frames N] [--script FILE] [--record FILE] [--replay FILE [--replay-speed X]]\n";
+    "usage: %s [--frames N] [--script FILE] [--record FILE] [--replay FILE [--replay-speed X]]\n"
+    "       %s --chaos SEED --frames N [--record FILE]\n";
 
 // The options of a scripted run; nothing, with the reason in error, for a command line it cannot
 // use.
@@ -24,6 +25,8 @@ struct RunOptions {
     std::string replay;
     double speed = 0.0;
     bool speedGiven = false;
+    bool chaos = false;
+    uint32_t chaosSeed = 0;
 };
 
 bool readFrames(const std::string& value, int64_t& frames, std::string& error) {
@@ -73,7 +76,7 @@ bool readOptions(int argc, char* argv[], RunOptions& options, std::string& error
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option != "--frames" && option != "--script" && option != "--record" &&
-            option != "--replay" && option != "--replay-speed") {
+            option != "--replay" && option != "--replay-speed" && option != "--chaos") {
             error = "unknown option " + option;
             return false;
         }
@@ -94,6 +97,17 @@ bool readOptions(int argc, char* argv[], RunOptions& options, std::string& error
             options.record = value;
         } else if (option == "--replay") {
             options.replay = value;
+        } else if (option == "--chaos") {
+            int64_t seed = 0;
+            const auto [end, problem] =
+                std::from_chars(value.data(), value.data() + value.size(), seed);
+            if (value.empty() || value[0] == '-' || problem != std::errc() ||
+                end != value.data() + value.size() || seed > UINT32_MAX) {
+                error = "--chaos needs a seed from 0 to 4294967295, not \"" + value + "\"";
+                return false;
+            }
+            options.chaos = true;
+            options.chaosSeed = static_cast<uint32_t>(seed);
         } else {
             options.speedGiven = true;
             if (!readSpeed(value, options.speed, error)) {
@@ -103,6 +117,10 @@ bool readOptions(int argc, char* argv[], RunOptions& options, std::string& error
     }
     if (!options.replay.empty() && (options.script || !options.record.empty())) {
         error = "--replay plays a record alone: it cannot go with --script or --record";
+        return false;
+    }
+    if (options.chaos && (options.frames == 0 || options.script || !options.replay.empty())) {
+        error = "--chaos needs --frames, and cannot go with --script or --replay";
         return false;
     }
     if (options.speedGiven && options.replay.empty()) {
@@ -127,6 +145,11 @@ bool prepareTape(const RunOptions& options, const char* program, std::string& er
         setGameIdentity(name, "0");
     }
     const bool exact = options.frames > 0 || options.script.has_value();
+    if (options.chaos) {
+        chaosRun(options.chaosSeed, options.frames,
+                 {Key::Up, Key::Down, Key::Left, Key::Right, Key::Space, Key::Enter, Key::W, Key::A,
+                  Key::S, Key::D});
+    }
     if (!options.replay.empty()) {
         return replayRun(options.replay, options.speed, error);
     }
@@ -148,7 +171,7 @@ int runEngine(int argc, char* argv[], const std::function<StartStatus()>& startG
     const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "game";
     if (!readOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        std::fprintf(stderr, usage, program);
+        std::fprintf(stderr, usage, program, program);
         return 2;
     }
     if (!prepareTape(options, program, error)) {

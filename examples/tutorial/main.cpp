@@ -7,6 +7,7 @@
 // ---- engine headers ----
 #include "engine/core/Box.hpp"
 #include "engine/core/LogManager.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Vector.hpp"
 #include "engine/display/CameraManager.hpp"
 #include "engine/display/DisplayManager.hpp"
@@ -28,7 +29,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <random>
 #include <string>
 
 namespace {
@@ -440,7 +440,7 @@ private:
     int32_t timer(const std::string& name) {
         logger().writeLog("timer: %s", name.c_str());
         if (name == "comet") {
-            new Comet(static_cast<float>(rowPicker(random)));
+            new Comet(static_cast<float>(random.between(3, static_cast<int>(worldHeight) - 4)));
         } else if (name == "clock" && !score.over && --score.secondsLeft == 0) {
             endGame("time is up");
         } else if (name == "end") {
@@ -449,8 +449,8 @@ private:
         return 1;
     }
 
-    std::mt19937 random{2026};
-    std::uniform_int_distribution<int> rowPicker{3, static_cast<int>(worldHeight) - 4};
+    // The same rows in every game, and on every platform: vq::Random's draws are its own.
+    vq::Random random{2026};
 };
 
 // ---- Step 3: the field ------------------------------------------------------------------------
@@ -462,11 +462,11 @@ void buildField() {
     new Wall(50, 2, 2, 18);
     new Wall(70, 30, 30, 2);
     new Wall(120, 8, 2, 25);
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> x(1, worldWidth - 2);
-    std::uniform_real_distribution<float> y(1, worldHeight - 2);
+    vq::Random random(7);
     for (int i = 0; i < 300; ++i) {
-        new Grass(vq::Vector(std::floor(x(random)), std::floor(y(random))));
+        const int x = random.between(1, static_cast<int>(worldWidth) - 3);
+        const int y = random.between(1, static_cast<int>(worldHeight) - 3);
+        new Grass(vq::Vector(static_cast<float>(x), static_cast<float>(y)));
     }
     const float gems[][2] = {{26, 24},  {10, 40},  {55, 5},  {85, 40},
                              {100, 20}, {130, 40}, {150, 5}, {150, 44}};

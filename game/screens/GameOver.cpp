@@ -9,9 +9,11 @@
 #include "game/core/Subscriptions.hpp"
 #include "game/screens/HighScores.hpp"
 #include "game/screens/MuteToggle.hpp"
+#include "game/screens/RunKeeping.hpp"
 #include "game/screens/ScreenText.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -72,6 +74,15 @@ char initialFor(vq::Key key) {
     return 0;
 }
 
+// A number the run got from the table on disk, kept in its record so that a replay shows what
+// the run showed.
+int32_t keptNumber(const std::string& name, int32_t value) {
+    const std::string kept = vq::keepText(name, std::to_string(value));
+    int32_t number = value;
+    const auto [end, problem] = std::from_chars(kept.data(), kept.data() + kept.size(), number);
+    return problem == std::errc() && end == kept.data() + kept.size() ? number : value;
+}
+
 } // namespace
 
 GameOver::GameOver(int32_t movesMade, int32_t seedsCollected, int32_t mapsCompleted,
@@ -80,7 +91,7 @@ GameOver::GameOver(int32_t movesMade, int32_t seedsCollected, int32_t mapsComple
     setType(gameOverType);
     setAltitude(4);
     setSolidness(vq::Solidness::Intangible);
-    rank = nivlet::rankRun(nivlet::HighScoreEntry{seeds, maps, runTime, "---"});
+    rank = keptNumber("rank", nivlet::rankRun(nivlet::HighScoreEntry{seeds, maps, runTime, "---"}));
     askingInitials = rank >= 0;
     nivlet::subscribeTo(*this, {vq::keyboardEvent, vq::stepEvent});
 }
@@ -137,11 +148,13 @@ int32_t GameOver::handleKeyboard(const vq::Event& event) {
     if (key == vq::Key::Enter && initials.size() == 3) {
         const nivlet::HighScoreEntry entry{seeds, maps, runTime, initials};
         // A replayed run was saved when it was played; saving it again would enter it twice.
-        const nivlet::SaveResult saved = vq::isReplaying()
-                                             ? nivlet::SaveResult{nivlet::rankRun(entry), false, ""}
-                                             : nivlet::saveRunReporting(entry);
-        rank = saved.place;
-        saveFailure = saved.failure;
+        const nivlet::SaveResult saved = vq::isReplaying() ? nivlet::SaveResult{rank, false, ""}
+                                                           : nivlet::saveRunReporting(entry);
+        if (saved.saved) {
+            nivlet::noteKeptRun(entry);
+        }
+        rank = keptNumber("saved-place", saved.place);
+        saveFailure = vq::keepText("save-failure", saved.failure);
         askingInitials = false;
         return 1;
     }

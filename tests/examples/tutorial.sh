@@ -84,7 +84,7 @@ expected=(
     'keyboard: Escape pressed'
     'game over: you quit, score 10'
     'timer: end'
-    'script: 14 of 14 expectations met'
+    'script: 16 of 16 expectations met'
 )
 for line in "${expected[@]}"; do
     grep -q -- "$line" velquon.log || fail "the log lacks \"$line\""
@@ -92,7 +92,7 @@ done
 [ "$(grep -c 'successful!' velquon.log)" -eq 3 ] || fail "not every sprite loaded without errors"
 grep -q 'load error' velquon.log && fail "a sprite file has errors"
 log_closed
-echo "scripted run: 14 expectations met, ${#expected[@]} promised events in the log, exit code 0"
+echo "scripted run: 16 expectations met, ${#expected[@]} promised events in the log, exit code 0"
 
 # The same script expecting a gem too many: the run ends with code 3 and names the line.
 sed 's/^100  expect count gem 7$/100  expect count gem 8/' "$top/examples/tutorial/demo.script" \

@@ -11,6 +11,7 @@ namespace {
 const std::string usage =
     "Usage: nivlet [--fullscreen] [--seed N] [--record FILE] [-h | --help] [--version]\n"
     "       nivlet --replay FILE [--replay-speed X]\n"
+    "       nivlet --watch RANK\n"
     "       nivlet --test\n";
 
 using nivlet::CommandAction;
@@ -113,7 +114,7 @@ TEST(CommandLineTest, HelpIsPrintedUnderTheTypedNameAndListsEveryOption) {
     EXPECT_TRUE(reply.out.starts_with(usage)) << reply.out;
     for (const char* listed :
          {"  --fullscreen ", "  -h, --help ", "  --version ", "  --test ", "  --seed N ",
-          "  --record FILE ", "  --replay FILE ", "  --replay-speed X "}) {
+          "  --record FILE ", "  --replay FILE ", "  --replay-speed X ", "  --watch RANK "}) {
         EXPECT_NE(reply.out.find(listed), std::string::npos) << listed;
     }
     EXPECT_EQ(reply.out.find("velquon"), std::string::npos) << "the engine's name leaked in";
@@ -129,6 +130,9 @@ TEST(CommandLineTest, VersionIsTheProjectsOwn) {
 }
 
 TEST(CommandLineTest, MisuseSaysWhatWasWrongAndPrintsTheUsageOnStandardErrorWithCode2) {
+    const char* const watchAlone =
+        "nivlet: '--watch' plays a kept run as it was: it cannot go with '--replay', "
+        "'--replay-speed', '--seed', '--record' or '--chaos'";
     const struct {
         std::vector<const char*> arguments;
         const char* firstLine;
@@ -147,6 +151,14 @@ TEST(CommandLineTest, MisuseSaysWhatWasWrongAndPrintsTheUsageOnStandardErrorWith
          "'0'"},
         {{"--replay", "r", "--seed", "4"},
          "nivlet: '--replay' plays a record as it was: it cannot go with '--seed' or '--record'"},
+        {{"--watch"}, "nivlet: option '--watch' needs a value"},
+        {{"--watch", "0"}, "nivlet: '--watch' needs a rank from 1 to 10, not '0'"},
+        {{"--watch", "11"}, "nivlet: '--watch' needs a rank from 1 to 10, not '11'"},
+        {{"--watch", "-1"}, "nivlet: '--watch' needs a rank from 1 to 10, not '-1'"},
+        {{"--watch", "2x"}, "nivlet: '--watch' needs a rank from 1 to 10, not '2x'"},
+        {{"--watch", "1", "--replay", "r"}, watchAlone},
+        {{"--seed", "4", "--watch", "1"}, watchAlone},
+        {{"--watch", "1", "--record", "r"}, watchAlone},
     };
     for (const auto& c : cases) {
         const nivlet::CommandReply reply = nivlet::replyTo(read(c.arguments));
@@ -154,6 +166,24 @@ TEST(CommandLineTest, MisuseSaysWhatWasWrongAndPrintsTheUsageOnStandardErrorWith
         EXPECT_EQ(reply.out, "");
         EXPECT_EQ(reply.err, std::string(c.firstLine) + "\n" + usage +
                                  "Try 'nivlet --help' for the options and keys.\n");
+    }
+}
+
+TEST(CommandLineTest, WatchTakesARankOfTheTable) {
+    const struct {
+        std::vector<const char*> arguments;
+        int32_t rank;
+    } cases[] = {
+        {{"--watch", "1"}, 1},
+        {{"--watch", "10"}, 10},
+        {{"--fullscreen", "--watch", "07"}, 7},
+        {{}, 0},
+    };
+    for (const auto& c : cases) {
+        const nivlet::CommandLine line = read(c.arguments);
+        EXPECT_EQ(line.action, CommandAction::Play);
+        EXPECT_EQ(line.watchRank, c.rank);
+        EXPECT_EQ(line.replayFile, "");
     }
 }
 

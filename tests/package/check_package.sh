@@ -424,7 +424,8 @@ mkdir -p "$work/scratch-run"
 cd "$work/scratch-run"
 printf '1 expect count star 5\n1 expect at star 18 5\nend expect exists star\n' > good.script
 printf '1 expect count star 6\n' > bad.script
-start_window "$scratch/build/scratch" --frames 150 --script good.script
+# Its window, drawn: a plain run, which goes on until it is ended.
+start_window "$scratch/build/scratch"
 for _ in $(seq 1 40); do
     import -window "$wid" "$work/shot.png"
     cyan="$(convert "$work/shot.png" -fuzz 15% -fill black +opaque '#00ffff' -fill white \
@@ -433,7 +434,14 @@ for _ in $(seq 1 40); do
     sleep 0.25
 done
 [ "$cyan" -gt 0 ] || fail "the scratch game drew no glyph"
-expect_exit_zero "the scratch game's script" ""
+kill "$pid"
+wait "$pid" 2> /dev/null || true
+pid=""
+# Its script: a scripted run keeps a clock of its own and does not wait for the real one, so it
+# is over within moments.
+code=0
+timeout 60 "$scratch/build/scratch" --frames 150 --script good.script > "$work/out" 2>&1 || code=$?
+[ "$code" -eq 0 ] || fail "the scratch game's script ended it with code $code"
 grep -q 'script: 3 of 3 expectations met' velquon.log || fail "the scratch script's result"
 code=0
 timeout 30 "$scratch/build/scratch" --frames 30 --script bad.script > "$work/out" 2>&1 || code=$?

@@ -282,7 +282,8 @@ ask() { # launcher, arguments...; standard output and error go to $work/out and 
     return "$code"
 }
 ask "$real_launcher" --help || fail "nivlet --help failed: $(cat "$work/err")"
-head -n 1 "$work/out" | grep -q '^Usage: nivlet \[--fullscreen\] \[-h | --help\] \[--version\]$' ||
+head -n 1 "$work/out" |
+    grep -q '^Usage: nivlet \[--fullscreen\] \[--seed N\] \[--record FILE\] \[-h | --help\] \[--version\]$' ||
     fail "nivlet --help printed: $(head -n 3 "$work/out")"
 cp "$work/out" "$work/help"
 ask "$real_launcher" -h || fail "nivlet -h failed"

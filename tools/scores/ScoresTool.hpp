@@ -2,15 +2,19 @@
 
 // The table tool's commands, on the table file the game uses ("highscores.csv" in the current
 // folder unless setHighScoreFile moved it), through the game's own reading and saving:
-//   show                        the table as the game ranks it, then the lines it leaves out
+//   show                        the table as the game ranks it, then the lines it leaves out;
+//                               a run whose record is kept in runs/ beside the table is marked
 //   add NAME SEEDS LEVELS TIME  saves a run as the death screen does; prints its rank
 //   check                       exit 0 for a table the game could have written, 1 otherwise
 // Exit codes: 0 done, 1 the table is not valid or the run could not be saved, 2 bad usage.
 #include "game/scores/HighScoreStore.hpp"
+#include "game/scores/KeptRuns.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace nivlet {
@@ -18,6 +22,30 @@ namespace nivlet {
 inline constexpr const char* scoresToolUsage =
     "usage: nivlet-scores show | add NAME SEEDS LEVELS TIME | check\n"
     "  works on highscores.csv in the current folder\n";
+
+// What follows an entry's row: whether its run can be watched (nivlet --watch RANK).
+inline std::vector<std::string> keptRunMarks(const std::vector<HighScoreEntry>& table,
+                                             std::ostream& err) {
+    const std::string folder = runsFolderFor(highScoreFile());
+    std::string problem;
+    const std::vector<KeptRun> runs = readKeptRuns(folder, problem);
+    if (!problem.empty()) {
+        err << "nivlet-scores: " << problem << "\n";
+    }
+    const std::vector<int32_t> found = keptRunsOfTable(table, runs);
+    std::vector<std::string> marks(table.size());
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (found[i] < 0) {
+            continue;
+        }
+        std::error_code error;
+        const auto record =
+            std::filesystem::path(folder) / runs[static_cast<size_t>(found[i])].file;
+        marks[i] = std::filesystem::is_regular_file(record, error) ? "  (run kept)"
+                                                                   : "  (run kept, record missing)";
+    }
+    return marks;
+}
 
 inline int showScores(std::ostream& out, std::ostream& err) {
     const HighScoreFileReport report = inspectHighScoreFile();
@@ -29,8 +57,9 @@ inline int showScores(std::ostream& out, std::ostream& err) {
     if (report.entries.empty()) {
         out << noHighScoresText << "\n";
     }
+    const std::vector<std::string> marks = keptRunMarks(report.entries, err);
     for (size_t i = 0; i < report.entries.size(); ++i) {
-        out << highScoreRowText(static_cast<int32_t>(i), report.entries[i]) << "\n";
+        out << highScoreRowText(static_cast<int32_t>(i), report.entries[i]) << marks[i] << "\n";
     }
     for (const SkippedLine& line : report.badLines) {
         out << "line " << line.number << " skipped, not a score row: " << line.text << "\n";

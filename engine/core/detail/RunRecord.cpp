@@ -45,6 +45,7 @@ constexpr EntryWord entryWords[] = {
     {"seed", Kind::Seed, 2},
     {"arrive", Kind::Arrival, 1},
     {"hash", Kind::Hash, 1},
+    {"keep", Kind::Keep, 2},
 };
 
 const EntryWord* findEntryWord(std::string_view word) {
@@ -123,6 +124,64 @@ bool readPixel(std::string_view word, int32_t& value) {
         return false;
     }
     value = static_cast<int32_t>(signedValue);
+    return true;
+}
+
+// A kept text as it stands on its line: no blank, no control byte, so the line stays one word.
+std::string escapeKept(const std::string& text) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte > ' ' && byte < 0x7f && ch != '%') {
+            out += ch;
+        } else {
+            out += '%';
+            out += digits[byte >> 4];
+            out += digits[byte & 0x0f];
+        }
+    }
+    return out;
+}
+
+int hexDigit(char ch) {
+    if (ch >= '0' && ch <= '9') {
+        return ch - '0';
+    }
+    if (ch >= 'A' && ch <= 'F') {
+        return ch - 'A' + 10;
+    }
+    if (ch >= 'a' && ch <= 'f') {
+        return ch - 'a' + 10;
+    }
+    return -1;
+}
+
+// Undoes escapeKept; false for a '%' without two hex digits, or a byte escapeKept would have
+// escaped, so that every kept text has one spelling.
+bool unescapeKept(std::string_view escaped, std::string& text) {
+    text.clear();
+    for (size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] != '%') {
+            text += escaped[i];
+            continue;
+        }
+        if (i + 2 >= escaped.size()) {
+            return false;
+        }
+        const int high = hexDigit(escaped[i + 1]);
+        const int low = hexDigit(escaped[i + 2]);
+        // Upper-case digits only, as escapeKept writes them.
+        if (high < 0 || low < 0 || escaped[i + 1] >= 'a' || escaped[i + 2] >= 'a') {
+            return false;
+        }
+        const auto byte = static_cast<unsigned char>(high * 16 + low);
+        if (byte > ' ' && byte < 0x7f && byte != '%') {
+            return false;
+        }
+        text += static_cast<char>(byte);
+        i += 2;
+    }
     return true;
 }
 
@@ -260,7 +319,7 @@ private:
         if (word == nullptr) {
             problem = "unknown word " + quoted(words[1]) +
                       " (press, release, pointer, mouse-press, mouse-release, focus-lost, "
-                      "focus-gained, close, seed, arrive, hash, clock or end)";
+                      "focus-gained, close, seed, arrive, hash, keep, clock or end)";
             return false;
         }
         if (words.size() > 2 + word->values) {
@@ -321,9 +380,31 @@ private:
                 return false;
             }
             return true;
+        case Kind::Keep:
+            return readKeep(entry, words, problem);
         default:
             return true; // focus-lost, focus-gained and close take nothing
         }
+    }
+
+    bool readKeep(RecordEntry& entry, const std::vector<std::string_view>& words,
+                  std::string& problem) {
+        if (words.size() < 4 || words[3].empty() || words[3][0] != '=') {
+            problem = "keep needs a name and =TEXT";
+            return false;
+        }
+        entry.name = words[2];
+        if (!isRecordName(entry.name)) {
+            problem =
+                "not a name: " + quoted(words[2]) + " (1 to 64 letters, digits, '-', '_' or '.')";
+            return false;
+        }
+        if (!unescapeKept(words[3].substr(1), entry.text) || entry.text.size() > recordKeepLimit) {
+            problem = "the kept text is not escaped as %XX, or longer than " +
+                      std::to_string(recordKeepLimit) + " bytes";
+            return false;
+        }
+        return true;
     }
 
     bool readNamed(RecordEntry& entry, const std::vector<std::string_view>& words,
@@ -485,6 +566,9 @@ std::string entryLine(const RecordEntry& entry) {
         break;
     case Kind::Hash:
         line += " " + hashText(entry.value);
+        break;
+    case Kind::Keep:
+        line += " " + entry.name + " =" + escapeKept(entry.text);
         break;
     default:
         break;

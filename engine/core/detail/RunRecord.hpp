@@ -38,6 +38,8 @@ struct RecordEntry {
         Seed,         // "seed NAME VALUE": a seed drawn, VALUE in 0..4294967295.
         Arrival,      // "arrive NAME": an outside result taken in this frame.
         Hash,         // "hash HEX": the shown cells' hash after the frame, 16 hex digits.
+        Keep,         // "keep NAME =TEXT": a value the game read from outside (a file), as text;
+                      // every byte but '!'..'~' and '%' itself written as %XX.
     };
     int64_t frame = 0;
     Kind kind = Kind::Press;
@@ -45,7 +47,8 @@ struct RecordEntry {
     MouseButton button = MouseButton::Undefined; // MousePress, MouseRelease
     int32_t x = 0;                               // Pointer
     int32_t y = 0;                               // Pointer
-    std::string name;                            // Seed, Arrival
+    std::string name;                            // Seed, Arrival, Keep
+    std::string text;                            // Keep
     uint64_t value = 0;                          // Seed, Hash
 
     bool operator==(const RecordEntry&) const = default;
@@ -69,6 +72,10 @@ struct RunRecord {
 
     bool operator==(const RunRecord&) const = default;
 };
+
+// The longest text a keep line holds, before its escapes: with every byte escaped the line still
+// fits in recordLineLimit.
+inline constexpr size_t recordKeepLimit = 1200;
 
 // Whether name may stand in a record as a seed's or an arrival's name: 1 to recordNameLimit of
 // letters, digits, '-', '_' and '.'.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Clock.hpp"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <random>
@@ -26,6 +27,8 @@ const char* kindWord(RecordEntry::Kind kind) {
         return "an outside result";
     case RecordEntry::Kind::Hash:
         return "a hash";
+    case RecordEntry::Kind::Keep:
+        return "a text read from outside";
     default:
         return "an input event";
     }
@@ -43,10 +46,10 @@ std::string cleanName(const std::string& name) {
     return clean.empty() ? std::string("_") : clean;
 }
 
-// A scripted run's seeds: fixed by the name and how many came before, so the run is the same
-// every time.
-uint32_t exactSeed(const std::string& name, int32_t drawn) {
-    uint32_t hash = 2166136261u ^ static_cast<uint32_t>(drawn);
+// A scripted run's seeds: fixed by the name, how many came before and the run's salt, so the
+// run is the same every time.
+uint32_t exactSeed(const std::string& name, int32_t drawn, uint32_t salt) {
+    uint32_t hash = 2166136261u ^ static_cast<uint32_t>(drawn) ^ (salt * 2654435769u);
     for (const char ch : name) {
         hash = (hash ^ static_cast<unsigned char>(ch)) * 16777619u;
     }
@@ -67,6 +70,7 @@ RunTape& RunTape::get() {
 void RunTape::usePlay() {
     writer.close();
     exact = false;
+    nextChaos = false;
     nextMode = RunMode::Play;
 }
 
@@ -79,7 +83,7 @@ void RunTape::useExact() {
 bool RunTape::useRecord(const std::string& fileName, const std::string& gameName,
                         const std::string& gameVersion, bool exactClock, std::string& error) {
     writer.close();
-    exact = exactClock;
+    exact = exactClock || nextChaos;
     if (!writer.open(fileName, engineVersionText(), cleanName(gameName), cleanName(gameVersion),
                      error)) {
         nextMode = RunMode::Play;
@@ -91,7 +95,8 @@ bool RunTape::useRecord(const std::string& fileName, const std::string& gameName
 }
 
 bool RunTape::useReplay(const std::string& fileName, const std::string& gameName,
-                        const std::string& gameVersion, double speed, std::string& error) {
+                        const std::string& gameVersion, double speed, std::string& error,
+                        int64_t fromFrame) {
     writer.close();
     exact = false;
     RunRecord read;
@@ -114,12 +119,48 @@ bool RunTape::useReplay(const std::string& fileName, const std::string& gameName
     record = std::move(read);
     nextFile = fileName;
     replaySpeed = speed > 0.0 ? speed : 0.0;
+    paceFrom = fromFrame;
     nextMode = RunMode::Replay;
     return true;
 }
 
+void RunTape::useChaos(uint32_t seed, int64_t frames, std::vector<Key> keys) {
+    nextChaos = !keys.empty() && frames > 0;
+    chaosRandom.reseed(seed);
+    // Each chaos run's seeds follow from its own seed too, so runs go through other forests.
+    seedSalt = seed;
+    chaosKeys = std::move(keys);
+    frameLimit = frames;
+    exact = true;
+    if (nextMode == RunMode::Play) {
+        nextMode = RunMode::Exact;
+    }
+}
+
+std::vector<RecordEntry> RunTape::chaosInputs() {
+    std::vector<RecordEntry> inputs;
+    if (!chaos || chaosRandom.below(4) != 0) {
+        return inputs;
+    }
+    RecordEntry entry;
+    entry.frame = frame;
+    entry.key = chaosKeys[chaosRandom.below(static_cast<uint32_t>(chaosKeys.size()))];
+    const auto held = std::find(chaosHeld.begin(), chaosHeld.end(), entry.key);
+    if (held != chaosHeld.end()) {
+        entry.kind = RecordEntry::Kind::Release;
+        chaosHeld.erase(held);
+    } else {
+        entry.kind = RecordEntry::Kind::Press;
+        chaosHeld.push_back(entry.key);
+    }
+    inputs.push_back(entry);
+    return inputs;
+}
+
 void RunTape::begin() {
     runMode = nextMode;
+    chaos = nextChaos && runMode != RunMode::Replay;
+    chaosHeld.clear();
     frame = 0;
     nextEntry = 0;
     nextStep = 0;
@@ -127,6 +168,7 @@ void RunTape::begin() {
     lastHash = 0;
     lastMillis = 0;
     seedsDrawn = 0;
+    kept.clear();
     divergence.clear();
     summaryText.clear();
     writeProblem.clear();
@@ -181,7 +223,7 @@ bool RunTape::frameEnds(int64_t number, uint64_t shownHash) {
         writer.add(entry);
     }
     if (runMode != RunMode::Replay) {
-        return true;
+        return frameLimit <= 0 || number + 1 < frameLimit;
     }
     if (!divergence.empty()) {
         return false;
@@ -240,6 +282,10 @@ void RunTape::finish(int64_t frames) {
     nextMode = RunMode::Play;
     replaySpeed = 0.0;
     exact = false;
+    chaos = false;
+    nextChaos = false;
+    frameLimit = 0;
+    seedSalt = 0;
 }
 
 bool RunTape::sleeps() const {
@@ -249,7 +295,7 @@ bool RunTape::sleeps() const {
     case RunMode::Record:
         return !exact;
     case RunMode::Replay:
-        return replaySpeed > 0.0;
+        return replaySpeed > 0.0 && frame >= paceFrom;
     case RunMode::Exact:
         return false;
     }
@@ -271,7 +317,7 @@ uint32_t RunTape::seed(const std::string& name, const std::function<uint32_t()>&
                        bool chance) {
     const std::string clean = cleanName(name);
     if (runMode != RunMode::Replay) {
-        const uint32_t value = exact && chance ? exactSeed(clean, seedsDrawn) : draw();
+        const uint32_t value = exact && chance ? exactSeed(clean, seedsDrawn, seedSalt) : draw();
         if (runMode == RunMode::Record) {
             RecordEntry entry;
             entry.frame = frame;
@@ -320,9 +366,48 @@ bool RunTape::arrived(const std::string& name, bool ready, const std::function<v
     return false;
 }
 
+std::string RunTape::keep(const std::string& name, const std::string& text) {
+    const std::string clean = cleanName(name);
+    if (runMode == RunMode::Record) {
+        const auto last = kept.find(clean);
+        if (last == kept.end() || last->second != text) {
+            kept[clean] = text;
+            if (text.size() > recordKeepLimit) {
+                writeProblem = "the record " + nextFile + " cannot hold the text kept as \"" +
+                               clean + "\": it is longer than " + std::to_string(recordKeepLimit) +
+                               " bytes";
+            } else {
+                RecordEntry entry;
+                entry.frame = frame;
+                entry.kind = RecordEntry::Kind::Keep;
+                entry.name = clean;
+                entry.text = text;
+                writer.add(entry);
+            }
+        }
+        return text;
+    }
+    if (runMode != RunMode::Replay) {
+        return text;
+    }
+    if (divergence.empty() && nextEntry < record.entries.size()) {
+        const RecordEntry& next = record.entries[nextEntry];
+        if (next.frame == frame && next.kind == RecordEntry::Kind::Keep && next.name == clean) {
+            ++nextEntry;
+            kept[clean] = next.text;
+            return next.text;
+        }
+    }
+    if (const auto last = kept.find(clean); last != kept.end()) {
+        return last->second;
+    }
+    diverge("the run read \"" + clean + "\" from outside where the record has nothing");
+    return text;
+}
+
 bool RunTape::isInput(RecordEntry::Kind kind) const {
     return kind != RecordEntry::Kind::Seed && kind != RecordEntry::Kind::Arrival &&
-           kind != RecordEntry::Kind::Hash;
+           kind != RecordEntry::Kind::Hash && kind != RecordEntry::Kind::Keep;
 }
 
 void RunTape::recordInput(const RecordEntry& input) {

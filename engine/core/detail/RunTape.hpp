@@ -1,9 +1,11 @@
 #pragma once
 
+#include "engine/core/Random.hpp"
 #include "engine/core/detail/RunRecord.hpp"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,9 +34,17 @@ public:
     // does not sleep (a scripted run that is also recorded).
     bool useRecord(const std::string& fileName, const std::string& gameName,
                    const std::string& gameVersion, bool exactClock, std::string& error);
+    // A replay at a speed plays the frames before fromFrame without sleeping.
     bool useReplay(const std::string& fileName, const std::string& gameName,
-                   const std::string& gameVersion, double speed, std::string& error);
+                   const std::string& gameVersion, double speed, std::string& error,
+                   int64_t fromFrame = 0);
     RunMode mode() const { return runMode; }
+    // The next run's input is random: keys go down and up as a generator seeded with seed has
+    // them, with an exact clock, for `frames` frames. Recorded as any input when recording.
+    void useChaos(uint32_t seed, int64_t frames, std::vector<Key> keys);
+    bool isChaos() const { return chaos; }
+    // The random input of this frame, as record entries.
+    std::vector<RecordEntry> chaosInputs();
 
     // The engine starts: the clock's first reading is taken, the frame is 0.
     void begin();
@@ -56,6 +66,7 @@ public:
     // clock), so an exact run uses a fixed seed instead.
     uint32_t seed(const std::string& name, const std::function<uint32_t()>& draw, bool chance);
     bool arrived(const std::string& name, bool ready, const std::function<void()>& wait);
+    std::string keep(const std::string& name, const std::string& text);
     // The input phase hands over what the window sent (Record), or takes what the record holds
     // for this frame (Replay).
     void recordInput(const RecordEntry& input);
@@ -80,7 +91,15 @@ private:
     RecordWriter writer;
     RunRecord record;
     double replaySpeed = 0.0;
+    int64_t paceFrom = 0;
     bool exact = false;
+    bool chaos = false;
+    bool nextChaos = false;
+    Random chaosRandom{0};
+    std::vector<Key> chaosKeys;
+    std::vector<Key> chaosHeld;
+    int64_t frameLimit = 0;
+    uint32_t seedSalt = 0;
 
     int64_t frame = 0;
     int64_t reading = 0;
@@ -94,6 +113,8 @@ private:
     std::string summaryText;
     std::string writeProblem;
     int32_t seedsDrawn = 0;
+    // The texts kept so far, by name: a record holds a text only when it changed.
+    std::map<std::string, std::string> kept;
 };
 
 // The engine's version, as records name it.

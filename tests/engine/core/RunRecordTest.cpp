@@ -84,6 +84,14 @@ std::string repeated(const std::string& value, int count) {
     return text;
 }
 
+std::string joined(const std::string& value, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += value;
+    }
+    return text;
+}
+
 // What a record keeps of the steps of frames 0, 1, ...: the ones that are not the default.
 std::vector<std::pair<int64_t, int32_t>> nonDefault(const std::vector<int32_t>& steps) {
     std::vector<std::pair<int64_t, int32_t>> kept;
@@ -179,6 +187,29 @@ TEST(RunRecordText, EveryKeyAndButtonNameRoundTrips) {
     std::string error;
     ASSERT_TRUE(vq::detail::parseRecord(text, "r", again, error)) << error;
     EXPECT_EQ(again, record);
+}
+
+TEST(RunRecordText, KeptTextsKeepEveryByteAndStayOneWord) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"", "0 keep t =\n"},
+        {"3", "0 keep t =3\n"},
+        {"a b", "0 keep t =a%20b\n"},
+        {"100%", "0 keep t =100%25\n"},
+        {std::string("x\n\0\t\r\xff", 6), "0 keep t =x%0A%00%09%0D%FF\n"},
+        {joined("%", 1200), "0 keep t =" + joined("%25", 1200) + "\n"},
+    };
+    for (const auto& [text, line] : cases) {
+        RunRecord record = emptyRecord();
+        RecordEntry kept = namedEntry(0, Kind::Keep, "t");
+        kept.text = text;
+        record.entries.push_back(kept);
+        const std::string formatted = vq::detail::formatRecord(record);
+        EXPECT_EQ(formatted, header + line);
+        RunRecord again;
+        std::string error;
+        ASSERT_TRUE(vq::detail::parseRecord(formatted, "r", again, error)) << error;
+        EXPECT_EQ(again, record);
+    }
 }
 
 TEST(RunRecordText, RecordWithoutItsEndIsReadAndWrittenWithoutOne) {
@@ -340,6 +371,14 @@ TEST(RunRecordText, BrokenLinesAreRefusedWithTheirPlaceAndWhy) {
         {h + "0 mouse-release", "r:4: mouse-release needs a mouse button: Left, Right or Middle"},
         {h + "0 pointer 1", "r:4: pointer needs a column and a row, whole window cells"},
         {h + "0 pointer 1 2 3", "r:4: more words than pointer takes"},
+        {h + "0 keep scores", "r:4: keep needs a name and =TEXT"},
+        {h + "0 keep scores text", "r:4: keep needs a name and =TEXT"},
+        {h + "0 keep sc/res =x", "r:4: not a name: \"sc/res\""},
+        {h + "0 keep scores =a%2", "r:4: the kept text is not escaped as %XX"},
+        {h + "0 keep scores =a%zz", "r:4: the kept text is not escaped as %XX"},
+        {h + "0 keep scores =%0a", "r:4: the kept text is not escaped as %XX"},
+        {h + "0 keep scores =%41", "r:4: the kept text is not escaped as %XX"},
+        {h + "0 keep scores =" + joined("%00", 1201), "r:4: the kept text is not escaped"},
         {h + "0 pointer 1.5 2", "r:4: pointer needs a column and a row"},
         {h + "0 pointer +1 2", "r:4: pointer needs a column and a row"},
         {h + "0 pointer 1 -", "r:4: pointer needs a column and a row"},

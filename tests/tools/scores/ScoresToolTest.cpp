@@ -60,6 +60,28 @@ TEST_F(ScoresToolTest, ShowWithoutATableSaysSoAndRefusesAFileItCannotRead) {
               "nivlet-scores: " + table().string() + " was not read: it is not a regular file\n");
 }
 
+TEST_F(ScoresToolTest, ShowMarksTheEntriesWhoseRunIsKept) {
+    writeTable(header + "ABC,9,2,30.00\nDEF,9,2,30.00\nXYZ,3,1,12.35\n---,1,0,1.00\n");
+    fs::create_directory(folder / "runs");
+    // Rank 1's run left the table long ago in this index: its numbers no longer match a row.
+    write(folder / "runs" / "kept.txt", "run-20240101-000000.vqrec 10 9 2 29.99 ABC\n"
+                                        "run-20240102-000000.vqrec 20 9 2 30.00 DEF\n"
+                                        "run-20240103-000000.vqrec 30 3 1 12.35 XYZ\n"
+                                        "../../etc/passwd 1 1 0 1.00 ---\n");
+    write(folder / "runs" / "run-20240102-000000.vqrec", "record\n");
+
+    const Outcome shown = run({"show"});
+
+    EXPECT_EQ(shown.code, 0);
+    EXPECT_EQ(shown.out, "rank   name   seeds   levels       time\n"
+                         "  1.    ABC       9        2      30.0s\n"
+                         "  2.    DEF       9        2      30.0s  (run kept)\n"
+                         "  3.    XYZ       3        1      12.3s  (run kept, record missing)\n"
+                         "  4.    ---       1        0       1.0s\n");
+    EXPECT_EQ(shown.err, "nivlet-scores: " + (folder / "runs" / "kept.txt").string() +
+                             ": 1 line(s) skipped, not a kept run\n");
+}
+
 TEST_P(CheckTest, AcceptsOnlyTablesTheGameCouldHaveWritten) {
     GetParam().make(table());
     const Outcome checked = run({"check"});
