@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vq {
 
@@ -164,7 +165,11 @@ void InputManager::replayInput(detail::RunTape& tape) {
         return;
     }
     expireHeld(engineNanos());
-    playEntries(tape.inputsNow());
+    while (const std::optional<detail::RecordEntry> input = tape.nextInput()) {
+        if (!playEntry(*input)) {
+            return;
+        }
+    }
 }
 
 void InputManager::chaosInput(detail::RunTape& tape) {
@@ -175,8 +180,10 @@ void InputManager::chaosInput(detail::RunTape& tape) {
     const std::vector<detail::RecordEntry> inputs = tape.chaosInputs();
     for (const detail::RecordEntry& input : inputs) {
         tape.recordInput(input);
+        if (!playEntry(input)) {
+            return;
+        }
     }
-    playEntries(inputs);
 }
 
 bool InputManager::heedOnlyClose() {
@@ -190,44 +197,40 @@ bool InputManager::heedOnlyClose() {
     return true;
 }
 
-void InputManager::playEntries(const std::vector<detail::RecordEntry>& entries) {
+bool InputManager::playEntry(const detail::RecordEntry& entry) {
     using Kind = detail::RecordEntry::Kind;
-    for (const detail::RecordEntry& entry : entries) {
-        WindowEvent event;
-        event.key = entry.key;
-        event.button = entry.button;
-        switch (entry.kind) {
-        case Kind::Press:
-            event.kind = WindowEventKind::KeyPressed;
-            break;
-        case Kind::Release:
-            event.kind = WindowEventKind::KeyReleased;
-            break;
-        case Kind::MousePress:
-            event.kind = WindowEventKind::MouseButtonPressed;
-            break;
-        case Kind::MouseRelease:
-            event.kind = WindowEventKind::MouseButtonReleased;
-            break;
-        case Kind::FocusLost:
-            event.kind = WindowEventKind::FocusLost;
-            break;
-        case Kind::FocusGained:
-            event.kind = WindowEventKind::FocusGained;
-            break;
-        case Kind::Close:
-            event.kind = WindowEventKind::Closed;
-            break;
-        case Kind::Pointer:
-            moveTo(Vector(static_cast<float>(entry.x), static_cast<float>(entry.y)));
-            continue;
-        default:
-            continue;
-        }
-        if (!handleEvent(event, engineNanos())) {
-            return;
-        }
+    WindowEvent event;
+    event.key = entry.key;
+    event.button = entry.button;
+    switch (entry.kind) {
+    case Kind::Press:
+        event.kind = WindowEventKind::KeyPressed;
+        break;
+    case Kind::Release:
+        event.kind = WindowEventKind::KeyReleased;
+        break;
+    case Kind::MousePress:
+        event.kind = WindowEventKind::MouseButtonPressed;
+        break;
+    case Kind::MouseRelease:
+        event.kind = WindowEventKind::MouseButtonReleased;
+        break;
+    case Kind::FocusLost:
+        event.kind = WindowEventKind::FocusLost;
+        break;
+    case Kind::FocusGained:
+        event.kind = WindowEventKind::FocusGained;
+        break;
+    case Kind::Close:
+        event.kind = WindowEventKind::Closed;
+        break;
+    case Kind::Pointer:
+        moveTo(Vector(static_cast<float>(entry.x), static_cast<float>(entry.y)));
+        return true;
+    default:
+        return true;
     }
+    return handleEvent(event, engineNanos());
 }
 
 void InputManager::moveTo(const Vector& cell) {

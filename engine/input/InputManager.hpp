@@ -86,8 +86,8 @@ private:
     // Empties the window's queue, acting only on its close button; false once that closed the
     // game.
     bool heedOnlyClose();
-    // Sends recorded or made-up input as if the window had.
-    void playEntries(const std::vector<detail::RecordEntry>& entries);
+    // Sends one recorded or made-up input as if the window had; false once it closed the game.
+    bool playEntry(const detail::RecordEntry& entry);
 
     std::array<int64_t, 4> pressTime{}; // left, middle, right, other
     std::array<bool, 4> held{};

@@ -119,6 +119,12 @@ bool readOptions(int argc, char* argv[], RunOptions& options, std::string& error
         error = "--replay plays a record alone: it cannot go with --script or --record";
         return false;
     }
+    if (options.script && !options.record.empty()) {
+        // Its input goes to the game past the window, so a record could not hold it; the script
+        // itself plays the run again.
+        error = "--record cannot go with --script: run the script again instead";
+        return false;
+    }
     if (options.chaos && (options.frames == 0 || options.script || !options.replay.empty())) {
         error = "--chaos needs --frames, and cannot go with --script or --replay";
         return false;

@@ -94,6 +94,11 @@ GameOver::GameOver(int32_t movesMade, int32_t seedsCollected, int32_t mapsComple
     rank = keptNumber("rank", nivlet::rankRun(nivlet::HighScoreEntry{seeds, maps, runTime, "---"}));
     askingInitials = rank >= 0;
     nivlet::subscribeTo(*this, {vq::keyboardEvent, vq::stepEvent});
+    if (vq::isReplaying()) {
+        // What the watcher of a replay checks against the run as it was played.
+        std::printf("run over: %d seeds, %d levels, %.2f s\n", seeds, maps, runTime);
+        std::fflush(stdout);
+    }
 }
 
 GameOver::~GameOver() = default;

@@ -44,7 +44,7 @@ constexpr EntryWord entryWords[] = {
     {"close", Kind::Close, 0},
     {"seed", Kind::Seed, 2},
     {"arrive", Kind::Arrival, 1},
-    {"hash", Kind::Hash, 1},
+    {"hash", Kind::Hash, 2},
     {"keep", Kind::Keep, 2},
 };
 
@@ -186,6 +186,20 @@ bool unescapeKept(std::string_view escaped, std::string& text) {
 }
 
 // Exactly 16 hexadecimal digits, in either case.
+// A hash line's last digit of each frame's own hash: lower-case hex digits, one per frame.
+bool readFrameDigits(std::string_view word, std::string& digits) {
+    if (word.empty() || word.size() > recordHashDigitLimit) {
+        return false;
+    }
+    for (const char ch : word) {
+        if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'))) {
+            return false;
+        }
+    }
+    digits = word;
+    return true;
+}
+
 bool readHash(std::string_view word, uint64_t& value) {
     if (word.size() != 16 || !std::all_of(word.begin(), word.end(), [](char c) {
             return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -379,6 +393,11 @@ private:
                 problem = "hash needs 16 hexadecimal digits";
                 return false;
             }
+            if (count == 2 && !readFrameDigits(words[3], entry.text)) {
+                problem = "a hash's frame digits are 1 to " + std::to_string(recordHashDigitLimit) +
+                          " of 0-9 and a-f";
+                return false;
+            }
             return true;
         case Kind::Keep:
             return readKeep(entry, words, problem);
@@ -566,6 +585,9 @@ std::string entryLine(const RecordEntry& entry) {
         break;
     case Kind::Hash:
         line += " " + hashText(entry.value);
+        if (!entry.text.empty()) {
+            line += " " + entry.text;
+        }
         break;
     case Kind::Keep:
         line += " " + entry.name + " =" + escapeKept(entry.text);

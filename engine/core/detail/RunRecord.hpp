@@ -21,6 +21,7 @@ inline constexpr size_t recordLineLimit = 4096;
 inline constexpr int64_t recordFrameLimit = int64_t{1} << 40;
 inline constexpr int32_t recordStepLimitMs = 86'400'000;
 inline constexpr size_t recordNameLimit = 64;
+inline constexpr size_t recordHashDigitLimit = 64;
 inline constexpr uintmax_t recordFileLimit = uintmax_t{256} << 20;
 
 // One thing that happened at a frame, from outside the code: an input event, a seed drawn, an
@@ -37,7 +38,9 @@ struct RecordEntry {
         Close,        // "close": the window's close button.
         Seed,         // "seed NAME VALUE": a seed drawn, VALUE in 0..4294967295.
         Arrival,      // "arrive NAME": an outside result taken in this frame.
-        Hash,         // "hash HEX": the shown cells' hash after the frame, 16 hex digits.
+        Hash,         // "hash HEX DIGITS": the hash of every frame's shown cells so far, 16 hex
+                      // digits, then one hex digit of each frame's own hash since the last
+                      // hash line (lower case; may be left out).
         Keep,         // "keep NAME =TEXT": a value the game read from outside (a file), as text;
                       // every byte but '!'..'~' and '%' itself written as %XX.
     };
@@ -48,7 +51,7 @@ struct RecordEntry {
     int32_t x = 0;                               // Pointer
     int32_t y = 0;                               // Pointer
     std::string name;                            // Seed, Arrival, Keep
-    std::string text;                            // Keep
+    std::string text;                            // Keep; Hash: its frame digits
     uint64_t value = 0;                          // Seed, Hash
 
     bool operator==(const RecordEntry&) const = default;
@@ -65,7 +68,7 @@ struct RunRecord {
     // reading at the start of that frame minus the one at the start of the frame before (for
     // frame 0, the reading the game started with). By frame, each frame once.
     std::vector<std::pair<int64_t, int32_t>> clockSteps;
-    // "N end HASH": the number of frames the run had and the hash after its last one; -1 when
+    // "N end HASH": the number of frames the run had and its last frame's own hash; -1 when
     // the record stops without its end line (the recording program was killed).
     int64_t endFrame = -1;
     uint64_t endHash = 0;

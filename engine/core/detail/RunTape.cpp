@@ -13,6 +13,13 @@ namespace {
 
 constexpr int64_t nanosPerMilli = 1'000'000;
 
+// splitmix64's finaliser: every bit of the input reaches every bit of the output.
+uint64_t mixHash(uint64_t value) {
+    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ull;
+    value = (value ^ (value >> 27)) * 0x94d049bb133111ebull;
+    return value ^ (value >> 31);
+}
+
 std::string hex(uint64_t value) {
     char text[17];
     std::snprintf(text, sizeof text, "%016" PRIx64, value);
@@ -164,8 +171,10 @@ void RunTape::begin() {
     frame = 0;
     nextEntry = 0;
     nextStep = 0;
-    lastHashFrame = -1;
     lastHash = 0;
+    chainHash = 0;
+    frameDigits.clear();
+    checkedDigits.clear();
     lastMillis = 0;
     seedsDrawn = 0;
     kept.clear();
@@ -214,13 +223,22 @@ void RunTape::frameStarts(int64_t number) {
 
 bool RunTape::frameEnds(int64_t number, uint64_t shownHash) {
     lastHash = shownHash;
+    // Every frame counts, so a difference that shows for one frame only is still found; the last
+    // digit of each frame's own hash tells which frame it was.
+    chainHash = mixHash(chainHash ^ shownHash);
+    frameDigits += "0123456789abcdef"[shownHash & 0x0f];
     const bool hashFrame = (number + 1) % recordHashEvery == 0;
     if (runMode == RunMode::Record && hashFrame) {
         RecordEntry entry;
         entry.frame = number;
         entry.kind = RecordEntry::Kind::Hash;
-        entry.value = shownHash;
+        entry.value = chainHash;
+        entry.text = frameDigits;
         writer.add(entry);
+    }
+    if (hashFrame) {
+        checkedDigits = std::move(frameDigits);
+        frameDigits.clear();
     }
     if (runMode != RunMode::Replay) {
         return frameLimit <= 0 || number + 1 < frameLimit;
@@ -232,16 +250,10 @@ bool RunTape::frameEnds(int64_t number, uint64_t shownHash) {
         const RecordEntry& next = record.entries[nextEntry];
         if (next.frame == number && next.kind == RecordEntry::Kind::Hash) {
             ++nextEntry;
-            if (next.value != shownHash) {
-                std::string why = "the shown cells differ (hash " + hex(shownHash) + ", recorded " +
-                                  hex(next.value);
-                if (lastHashFrame >= 0) {
-                    why += "; they were the same at frame " + std::to_string(lastHashFrame);
-                }
-                diverge(why + ")");
+            if (next.value != chainHash) {
+                divergeInShownCells(number, next);
                 return false;
             }
-            lastHashFrame = number;
         } else if (next.frame <= number) {
             diverge(std::string("the record has ") + kindWord(next.kind) + " at frame " +
                     std::to_string(next.frame) + " that the run never took");
@@ -419,17 +431,33 @@ void RunTape::recordInput(const RecordEntry& input) {
     writer.add(entry);
 }
 
-std::vector<RecordEntry> RunTape::inputsNow() {
-    std::vector<RecordEntry> inputs;
-    if (runMode != RunMode::Replay || !divergence.empty()) {
-        return inputs;
+std::optional<RecordEntry> RunTape::nextInput() {
+    if (runMode != RunMode::Replay || !divergence.empty() || nextEntry >= record.entries.size()) {
+        return std::nullopt;
     }
-    while (nextEntry < record.entries.size() && record.entries[nextEntry].frame == frame &&
-           isInput(record.entries[nextEntry].kind)) {
-        inputs.push_back(record.entries[nextEntry]);
-        ++nextEntry;
+    const RecordEntry& next = record.entries[nextEntry];
+    if (next.frame != frame || !isInput(next.kind)) {
+        return std::nullopt;
     }
-    return inputs;
+    ++nextEntry;
+    return next;
+}
+
+void RunTape::divergeInShownCells(int64_t number, const RecordEntry& recorded) {
+    // The first frame whose own digit differs, when the record has the digits of these frames.
+    const std::string& digits = recorded.text;
+    int64_t first = number;
+    if (digits.size() == checkedDigits.size()) {
+        for (size_t i = 0; i < digits.size(); ++i) {
+            if (digits[i] != checkedDigits[i]) {
+                first = number - static_cast<int64_t>(digits.size() - 1 - i);
+                break;
+            }
+        }
+    }
+    frame = first;
+    diverge("the shown cells differ from the record's (hash " + hex(chainHash) + " at frame " +
+            std::to_string(number) + ", recorded " + hex(recorded.value) + ")");
 }
 
 void RunTape::diverge(const std::string& why) {

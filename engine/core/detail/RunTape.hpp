@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,9 @@ public:
     // The input phase hands over what the window sent (Record), or takes what the record holds
     // for this frame (Replay).
     void recordInput(const RecordEntry& input);
-    std::vector<RecordEntry> inputsNow();
+    // The record's next input event if it belongs to this frame: taken one at a time, as what
+    // the game does with one (a seed drawn, a text kept) comes before the next in the record.
+    std::optional<RecordEntry> nextInput();
 
     // After finish: 0 for a replay that matched (or no replay), otherwise why it did not.
     bool hasDiverged() const { return !divergence.empty(); }
@@ -83,6 +86,7 @@ public:
 private:
     RunTape() = default;
     void diverge(const std::string& why);
+    void divergeInShownCells(int64_t number, const RecordEntry& recorded);
     bool isInput(RecordEntry::Kind kind) const;
 
     RunMode runMode = RunMode::Play;
@@ -107,8 +111,12 @@ private:
     int64_t lastMillis = 0;
     size_t nextEntry = 0;
     size_t nextStep = 0;
-    int64_t lastHashFrame = -1;
     uint64_t lastHash = 0;
+    // The hash of every frame's shown cells so far, and the last digit of each frame's own hash
+    // since the last hash line (checkedDigits: those up to it).
+    uint64_t chainHash = 0;
+    std::string frameDigits;
+    std::string checkedDigits;
     std::string divergence;
     std::string summaryText;
     std::string writeProblem;

@@ -261,12 +261,14 @@ TEST_F(RecordReplayTest, AChangedRecordDivergesAtTheFrameOfTheChange) {
              line = "0 seed start " + std::to_string(otherSeed);
              return true;
          },
-         "replay diverged at frame 29: the shown cells differ (hash "},
+         // The start cell shows from the first frame on, and the frame is named, not the hash
+         // line that found it.
+         "replay diverged at frame 0: the shown cells differ from the record's (hash "},
         {"a hash changed",
          [](std::string& line) {
              return line.rfind("59 hash ", 0) == 0 && flipFirstHashDigit(line, 8);
          },
-         "replay diverged at frame 59: the shown cells differ (hash "},
+         "replay diverged at frame 59: the shown cells differ from the record's (hash "},
         {"the end's hash changed",
          [](std::string& line) {
              return line.rfind("70 end ", 0) == 0 && flipFirstHashDigit(line, 7);

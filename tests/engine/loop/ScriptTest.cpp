@@ -427,6 +427,7 @@ TEST_F(RunEngineTest, AStartThatSucceedsRunsTheLoopAsBefore) {
 
 TEST_F(RunEngineTest, BadCommandLinesEndWithCodeTwoBeforeAnyWindow) {
     const std::string bad = write("bad.script", "1 press Nope\n");
+    const std::string fine = write("fine.script", "1 press A\n");
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
         {{"--bogus"}, "unknown option --bogus\n"},
         {{"--frames"}, "no value for --frames\n"},
@@ -438,6 +439,9 @@ TEST_F(RunEngineTest, BadCommandLinesEndWithCodeTwoBeforeAnyWindow) {
         {{"--replay-speed", "2"}, "--replay-speed goes with --replay\n"},
         {{"--replay", "r", "--replay-speed", "0"}, "--replay-speed needs a number above 0"},
         {{"--replay", "r", "--record", "s"}, "--replay plays a record alone"},
+        {{"--script", fine, "--record", "s"}, "--record cannot go with --script"},
+        {{"--chaos", "1"}, "--chaos needs --frames"},
+        {{"--chaos", "-1", "--frames", "9"}, "--chaos needs a seed from 0 to 4294967295"},
     };
     for (const auto& [arguments, message] : cases) {
         bool started = false;
