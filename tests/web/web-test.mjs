@@ -3,7 +3,8 @@
 //
 //   node web-test.mjs PAGE_FOLDER OUT_FOLDER [check ...]
 //
-// checks: download, broken, selftest, play, tabs (all by default). The page is served from this
+// checks: download, broken, selftest, play, replay, tabs (all by default; replay needs a record
+// made by the desktop build in VQ_WEB_RECORD). The page is served from this
 // machine's loopback interface only. Screenshots and figures (the download's size, the time to the
 // title, the script time of a frame in play: measured, never checked) go to OUT_FOLDER; exit code
 // 0 when every check passed.
@@ -15,10 +16,10 @@ import { serveFolder } from "./serve.mjs";
 
 const [pageFolder, outFolder, ...chosen] = process.argv.slice(2);
 if (!pageFolder || !outFolder) {
-  console.error("usage: node web-test.mjs PAGE_FOLDER OUT_FOLDER [download|broken|selftest|play|tabs ...]");
+  console.error("usage: node web-test.mjs PAGE_FOLDER OUT_FOLDER [download|broken|selftest|play|replay|tabs ...]");
   process.exit(2);
 }
-const checks = chosen.length > 0 ? chosen : ["download", "broken", "selftest", "play", "tabs"];
+const checks = chosen.length > 0 ? chosen : ["download", "broken", "selftest", "play", "replay", "tabs"];
 await mkdir(outFolder, { recursive: true });
 
 const figures = {};
@@ -147,6 +148,58 @@ async function checkPlay(browser, url) {
   }
 }
 
+// ---- a run recorded by the desktop build, replayed in the page ----------------------------------
+// The record (VQ_WEB_RECORD) goes into the browser's storage for the player's files, which the
+// page puts back into its folder before the program starts; the program then replays it and must
+// show the same cells, frame for frame.
+async function checkReplay(browser, url) {
+  const recordFile = process.env.VQ_WEB_RECORD;
+  if (!recordFile) {
+    console.log("replay: skipped, no VQ_WEB_RECORD given");
+    return;
+  }
+  const bytes = Array.from(await readFile(recordFile));
+  const context = await browser.createBrowserContext();
+  try {
+    // A first page of the origin makes the storage; it only prints the version.
+    const first = await openPage(browser, url + "?arg=--version", { context });
+    await waitFor("the version page's end", () => peek(first.page, "window.vqPage.exited"), 60000);
+    await first.page.evaluate(async (content) => {
+      const request = indexedDB.open("velquon-files:velquon", 1);
+      request.onupgradeneeded = () => request.result.createObjectStore("files");
+      const db = await new Promise((resolve, reject) => {
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+      const transaction = db.transaction("files", "readwrite");
+      transaction.objectStore("files").put({ bytes: new Uint8Array(content), version: 1 },
+                                           "desktop.vqrec");
+      await new Promise((resolve, reject) => {
+        transaction.oncomplete = resolve;
+        transaction.onerror = () => reject(transaction.error);
+      });
+      db.close();
+    }, bytes);
+    await first.page.close();
+    const started = Date.now();
+    const { page, errors } = await openPage(browser, url + "?arg=--replay&arg=desktop.vqrec",
+                                            { context });
+    await waitFor("the replay's end", () => peek(page, "window.vqPage.exited || window.vqPage.failure !== null"),
+                  5 * 60000, 250);
+    const state = await peek(page, "window.vqPage");
+    const line = state.lines.find((text) => text.startsWith("replayed ")) || "(no replay line)";
+    figures["replay of a desktop record"] = `${line}, exit code ${state.exitCode}, ${((Date.now() - started) / 1000).toFixed(1)} s`;
+    console.log(`replay: ${figures["replay of a desktop record"]}`);
+    if (state.exitCode !== 0) {
+      fail("replay", `exit code ${state.exitCode}: ${state.lines.slice(-3).join(" | ")}`);
+    }
+    if (!line.startsWith("replayed ")) fail("replay", "no line saying what was replayed");
+    if (errors.length > 0) fail("replay", `console errors: ${errors.slice(0, 5).join(" | ")}`);
+  } finally {
+    await context.close();
+  }
+}
+
 // ---- two tabs saving at once ---------------------------------------------------------------------
 async function checkTabs(browser, url) {
   const { twoTabsSave } = await import("./two-tabs.mjs");
@@ -166,6 +219,7 @@ try {
       else if (check === "broken") await checkBroken(browser);
       else if (check === "selftest") await checkSelfTest(browser, served.url);
       else if (check === "play") await checkPlay(browser, served.url);
+      else if (check === "replay") await checkReplay(browser, served.url);
       else if (check === "tabs") await checkTabs(browser, served.url);
       else fail(check, "no such check");
     } catch (error) {
