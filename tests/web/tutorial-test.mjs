@@ -111,7 +111,7 @@ async function checkScriptedRun(browser, url) {
     /keyboard: Escape pressed/,
     /game over: you quit, score 10/,
     /timer: end/,
-    /script: 14 of 14 expectations met/,
+    /script: 16 of 16 expectations met/,
   ];
   for (const line of expected) {
     if (!line.test(log)) fail("demo", `the log lacks ${line}`);
