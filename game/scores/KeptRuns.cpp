@@ -184,9 +184,14 @@ std::string newRunRecordName(std::chrono::system_clock::time_point now,
                   static_cast<int>(clock.seconds().count()));
     const std::set<std::string> taken(existing.begin(), existing.end());
     for (int number = 1; number < 1000; ++number) {
-        const std::string name = std::string(stamp) +
-                                 (number == 1 ? std::string() : "-" + std::to_string(number)) +
-                                 recordSuffix;
+        // Appended piece by piece: MinGW's g++ 12 at -O3 warns wrongly (-Wrestrict) of
+        // "-" + std::to_string(number).
+        std::string name = stamp;
+        if (number > 1) {
+            name += '-';
+            name += std::to_string(number);
+        }
+        name += recordSuffix;
         if (!taken.contains(name)) {
             return name;
         }
