@@ -180,9 +180,11 @@ TEST_F(PruneTest, KeepsRecordsOnTheTableAndTheFiveNewestOthersAndNothingElseIsTo
     for (const std::string& name : records) {
         touch(name);
     }
+    // The two names in other letter case differ in their dates too, as Windows' folders do not
+    // tell letter case apart.
     const std::vector<std::string> strangers = {"notes.txt", "run-20100101-000000.vqrec.bak",
                                                 "Run-20100101-000000.vqrec",
-                                                "run-20100101-000000.VQREC"};
+                                                "run-20110101-000000.VQREC"};
     for (const std::string& name : strangers) {
         touch(name);
     }
