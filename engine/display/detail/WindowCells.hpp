@@ -34,22 +34,20 @@ inline std::optional<Vector> windowCellOf(const Vector& position, bool viewRelat
     return Vector(x, y);
 }
 
-// The start of a frame's hash of its drawn cells, and one cell mixed in (FNV-1a over the cell's
-// position bits, character and colour): the same on every platform for the same drawing.
+// The start of a frame's hash of its drawn cells, and one cell mixed in: its position's bits,
+// character and colour, two multiplications a cell, since every drawn character passes through
+// here. The same on every platform for the same drawing.
 inline constexpr uint64_t cellHashStart = 14695981039346656037ull;
 inline uint64_t mixCellHash(uint64_t hash, float x, float y, char ch, int32_t color) {
     uint32_t xBits = 0;
     uint32_t yBits = 0;
     std::memcpy(&xBits, &x, sizeof xBits);
     std::memcpy(&yBits, &y, sizeof yBits);
-    const uint64_t words[] = {xBits, yBits, static_cast<unsigned char>(ch),
-                              static_cast<uint32_t>(color)};
-    for (const uint64_t word : words) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            hash = (hash ^ ((word >> shift) & 0xffu)) * 1099511628211ull;
-        }
-    }
-    return hash;
+    const uint64_t place = xBits | (static_cast<uint64_t>(yBits) << 32);
+    const uint64_t look =
+        static_cast<unsigned char>(ch) | (static_cast<uint64_t>(static_cast<uint32_t>(color)) << 8);
+    const uint64_t word = place + look * 0x9e3779b97f4a7c15ull;
+    return (((hash << 5) | (hash >> 59)) ^ word) * 0x517cc1b727220a95ull;
 }
 
 } // namespace vq::detail
