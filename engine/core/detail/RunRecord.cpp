@@ -186,7 +186,7 @@ bool unescapeKept(std::string_view escaped, std::string& text) {
 }
 
 // Exactly 16 hexadecimal digits, in either case.
-// A hash line's last digit of each frame's own hash: lower-case hex digits, one per frame.
+// A hash line's first digit of each frame's own hash: lower-case hex digits, one per frame.
 bool readFrameDigits(std::string_view word, std::string& digits) {
     if (word.empty() || word.size() > recordHashDigitLimit) {
         return false;

@@ -39,7 +39,7 @@ struct RecordEntry {
         Seed,         // "seed NAME VALUE": a seed drawn, VALUE in 0..4294967295.
         Arrival,      // "arrive NAME": an outside result taken in this frame.
         Hash,         // "hash HEX DIGITS": the hash of every frame's shown cells so far, 16 hex
-                      // digits, then one hex digit of each frame's own hash since the last
+                      // digits, then the first hex digit of each frame's own hash since the last
                       // hash line (lower case; may be left out).
         Keep,         // "keep NAME =TEXT": a value the game read from outside (a file), as text;
                       // every byte but '!'..'~' and '%' itself written as %XX.

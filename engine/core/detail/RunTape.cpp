@@ -222,10 +222,10 @@ void RunTape::frameStarts(int64_t number) {
 
 bool RunTape::frameEnds(int64_t number, uint64_t shownHash) {
     lastHash = shownHash;
-    // Every frame counts, so a difference that shows for one frame only is still found; the last
+    // Every frame counts, so a difference that shows for one frame only is still found; the first
     // digit of each frame's own hash tells which frame it was.
     chainHash = mixHash(chainHash ^ shownHash);
-    frameDigits += "0123456789abcdef"[shownHash & 0x0f];
+    frameDigits += "0123456789abcdef"[shownHash >> 60];
     const bool hashFrame = (number + 1) % recordHashEvery == 0;
     if (runMode == RunMode::Record && hashFrame) {
         RecordEntry entry;

@@ -112,7 +112,7 @@ private:
     size_t nextEntry = 0;
     size_t nextStep = 0;
     uint64_t lastHash = 0;
-    // The hash of every frame's shown cells so far, and the last digit of each frame's own hash
+    // The hash of every frame's shown cells so far, and the first digit of each frame's own hash
     // since the last hash line (checkedDigits: those up to it).
     uint64_t chainHash = 0;
     std::string frameDigits;
